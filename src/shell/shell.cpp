@@ -1,0 +1,3 @@
+namespace shell {
+int ShellVersion() { return 1; }
+} // namespace shell

@@ -1,0 +1,3 @@
+namespace host {
+int HostVersion() { return 1; }
+} // namespace host

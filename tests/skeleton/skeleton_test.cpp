@@ -1,0 +1,7 @@
+#include <gtest/gtest.h>
+
+namespace platform {
+int LayerVersion();
+}
+
+TEST(Skeleton, LayerLinks) { EXPECT_EQ(platform::LayerVersion(), 1); }

@@ -1,0 +1,3 @@
+namespace assetgen {
+int GeneratorVersion() { return 1; }
+} // namespace assetgen
