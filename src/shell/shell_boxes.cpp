@@ -1,11 +1,11 @@
 #include "shell/shell_boxes.h"
 
-#include <cstdio>
+#include "platform/win/win.h"
 
 void ShowStopBox(const char* text, const char* title) {
-    std::fprintf(stderr, "%s: %s\n", title, text);
+    MessageBox(nullptr, text, title, MB_OK | MB_ICONSTOP);
 }
 
 void ShowWarningBox(const char* text, const char* title) {
-    std::fprintf(stderr, "%s: %s\n", title, text);
+    MessageBox(nullptr, text, title, MB_OK | MB_ICONWARNING);
 }

@@ -1,7 +1,38 @@
 #pragma once
 // Program start and shutdown.
 
+#include <array>
 #include <cstdint>
 
+#include "platform/win/win.h"
+
+extern HINSTANCE g_instance;
+extern int32_t g_showCommand;
+extern std::array<char, 261> g_startDirectory;
+extern HICON g_smallIcon;
+extern HICON g_bigIcon;
+extern int32_t g_screenBuffer;
+extern int32_t g_initDone;
+extern int32_t g_appActive;
+extern int32_t g_screenShown;
+extern int32_t g_frameWorkOn;
+extern int32_t g_quitRequested;
 // Automatic updates are on: every start not made by the updater is handed to it.
 extern int32_t g_updateCheck;
+extern int32_t g_gameModuleLoaded;
+extern const char* g_tavernPicture;
+extern const char* g_tavernText;
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+void SpawnUpdater();
+void CloseResourceArchives();
+void ShowDirectDrawError(uint32_t result);
+// The message loop with its idle work; returns the quit message's exit code.
+int RunMessageLoop();
+
+// The settings value that holds the public key a new updater's signature is checked against
+// (32 bytes, in "SOFTWARE\Quorvex"), and the signature file beside "vqupdate.new".
+inline constexpr const char* kUpdaterKeyValue = "UpdaterPublicKey";
+inline constexpr const char* kUpdaterSignatureFile = "vqupdate.new.sig";
+// True when "vqupdate.new" carries a signature that verifies against the key in the settings.
+bool NewUpdaterIsSigned();

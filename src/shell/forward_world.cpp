@@ -1,0 +1,39 @@
+#include "shell/forward.h"
+
+// Not built yet: each call does what the shell can live with until it is wired.
+namespace fwd {
+
+void RunMapFileUpdater() {}
+bool LoadGameModule(const char*) { return false; }
+void FreeGameModule() {}
+void OpenMapFile() {}
+void ShutMapFile() {}
+void SaveCurrentMap() {}
+void Load3DTileSet(int) {}
+void Free3DTileSet() {}
+void EnterDungeonScreen() {}
+void DungeonKey(int) {}
+void DungeonMouseClick(int, int) {}
+void DungeonTimerTick() {}
+void AmbientSoundTick() {}
+void ClearDrawnUserPositions() {}
+void RedrawAutomapUsers() {}
+void DumpUserPartyTable() {}
+bool InParty() { return false; }
+int OwnPartySlot() { return 0; }
+void DrawDungeonScreen() {}
+bool CommentEditorOpen() { return false; }
+void MapCommentEditorKey(int, int) {}
+void BlinkMapCommentCaret() {}
+void OpenMapViewer() {}
+void CloseMapViewer() {}
+void DrawMapViewerScreen() {}
+void MapViewerClick(int, int) {}
+void DragMapComment(int, int) {}
+void BeginMapCommentDrag(int, int) {}
+void EditMapCommentAt(int, int) {}
+void DrawNpcScreen() {}
+void NpcScreenClick(int, int) {}
+int RunScriptTrigger(int, int, int, int, int) { return 0; }
+
+} // namespace fwd

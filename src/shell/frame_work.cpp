@@ -1,0 +1,164 @@
+#include "shell/frame_work.h"
+
+#include <cstdio>
+
+#include "common/screens.h"
+#include "platform/kit/fg.h"
+#include "shell/forward.h"
+#include "shell/winmain.h"
+
+int32_t g_drunkenness = 0;
+int32_t g_drinkOrdered = 0;
+int32_t g_paletteCycling = 0;
+
+const std::array<const char*, 79> g_tavernChatter{
+    "<belch>",
+    "<gurgle>",
+    "Fools! Run for the hills! Run I tell you!",
+    "Fools! Don't you see? It's ok to defecate in your pants!",
+    "Who put the floor up here?",
+    "What's the matter? Never seen anyone with one of these on their head?",
+    "I'm not drunk, the room is just leaning!",
+    "let's all drink more!",
+    "I 'mebers thar wus thus wun time..",
+    "hahahahaha<uglch>..",
+    "ahhh!!",
+    "wee hee hee hee",
+    "Look everyone I'm a dog! Ruff! Ruff!",
+    "yous guyses are the best!!!",
+    "la la la la I love ale! la la la",
+    "24 kegs of ale on the wall.. c'mon evrywun!",
+    "oo la la I like lalloodle",
+    "Wanna see me scratch and shed?",
+    "Barkeep! My mug has a hole in the bottom!",
+    "Zoodle! Zoodle! Zoodle! Zoodle! Zoodle!",
+    "<Sticks hot poker in eye just for kicks>",
+    "<Jumps on bar and wiggles butt>",
+    "Wanna see my little guildmaster?",
+    "One... Two.. Three.. Not it!",
+    "sluber lub lib",
+    "can I sit on your lap?",
+    "Where is the little knights room? c'mon guys this isn't funny!!",
+    "Where is the little princess room? c'mon this isn't funny!!",
+    "Another round! Another round!",
+    "<runs naked across tavern>",
+    "<wants to run naked across tavern>",
+    "hey baby wus up?",
+    "Yous are the most butiful preson, what do ya so wee go tango.. <wink>",
+    "<Really really really wants to run naked across tavern>",
+    "I can see three of you! Which one do I talk to?",
+    "Ok, OK so I wear underwear from the opposite sex? is that so wrong???",
+    "Look everyone! I'm a chicken! Cluck! Cluck!",
+    "<accidentally wets pants>",
+    "<really wants to wet pants>",
+    "<wants to run around tavern naked for a few minutes before running around street naked..>",
+    "<slides to floor and drools for a while>",
+    "Look everyone! I'm a cat! I'm a cat! <marks territory by spraying>",
+    "warleee warlee warlee warlee",
+    "hoorleho hoolde",
+    "serralerralo",
+    "deeree odleedo",
+    "zuberuber oberee",
+    "Zoobie! Zoobie! Zoobie! Zoobie!",
+    "Shwazbucklee boodle!",
+    "<looks longingly at sheep outside the window>",
+    "Look at my butt! Look at my butt!",
+    "<proudly displays trail of drool on chin>",
+    "<looks up> <hic> Are we there yet? I need to go to the restroom!",
+    "<turns an enthusiatic shade of green>",
+    "<jumps on bar and starts dancing> I'm the best! I'm the best!",
+    "<stands up and announces> Hello, I'm going to be quite sick...",
+    "<slurrs> Will you all marry me??",
+    "<belch> This could be the start of a boooooootiful relashionship!",
+    "Hey everyone let's get more drunk!",
+    "A round for everyone! It's on me!",
+    "I think we should all drink more.A toast everyone! A toast!",
+    "You should have another drink with me! <wink in a disturbing way>",
+    "Help! I'm going to be sick any second now! Will you hold me?",
+    "I need a hug.... <gurgle>",
+    "Look everyone I'm a cow! Mooo! Mooo! <bakes a cow pie>",
+    "Look everyone I'm a cow! Mooo! Mooo! <accidentally gives milk>",
+    "Torley Toodle! Weedle Wattle!",
+    "Zabba dooie I love youie!",
+    "Boy I love to drink, will you help me drink more!",
+    "<studies pile of drool on bar very carefully> Hey, this is mine!",
+    "Eat me I'm a danish.",
+    "Roses are red, violets are blue.... I'm very happy, I smell like poo...",
+    "I love everybody! Even the orcs!",
+    "<hic> Who stole my boots? Oh, they're on my hands.",
+    "Don't mind me.. I always smell like this..",
+    "Sing with me! Ninety nine flagons of mead...",
+    "It's ok to use that stool, we cleaned if after the last guy...",
+    "<looks at pile of strange stuf on bar>... If you're not gonna eat it.. I will...",
+    "<hic> I can fly! Watch me fly!",
+};
+
+namespace {
+
+constexpr int kChatterTimer = 0;
+constexpr int kDrinkTimer = 1;
+constexpr int kCycleTimer = 2;
+
+void TavernWork() {
+    if (g_drunkenness != 0 && fwd::ClockTimerElapsed(kChatterTimer)) {
+        fwd::ArmClockTimer(kChatterTimer, 30000);
+        if (fwd::RandomRange(1, 20) < 5) {
+            const char* line = g_tavernChatter[static_cast<size_t>(fwd::RandomRange(0, 78))];
+            char text[256];
+            std::snprintf(text, sizeof text, "You shout: %s", line);
+            fwd::ShowChatLine(text, 251);
+            fwd::MVDUTextMsg(line);
+            if (fwd::RandomRange(1, 10) < 5 && g_drunkenness > 0) --g_drunkenness;
+        }
+    }
+    if (g_drinkOrdered && fwd::ClockTimerElapsed(kDrinkTimer)) {
+        fwd::ArmClockTimer(kDrinkTimer, 20000);
+        fwd::ClockTimerElapsed(kDrinkTimer);
+        g_drinkOrdered = 0;
+        fwd::ShowChatLine("The Barkeep gives you your drink.", 253);
+        fwd::MVDUTextMsg("<grabs another drink>");
+        if (fwd::RandomRange(1, 10) < 5) {
+            fwd::ShowChatLine("You get more drunk!", 253);
+            fwd::MVDUTextMsg("<gets more drunk!>");
+            ++g_drunkenness;
+        }
+    }
+}
+
+void CyclePalette() {
+    std::array<uint8_t, 150 * 3> entries{};
+    fg_getdacs(1, 150, entries.data());
+    std::array<uint8_t, 3> first{entries[0], entries[1], entries[2]};
+    for (int k = 0; k < 149; ++k)
+        for (int c = 0; c < 3; ++c) entries[k * 3 + c] = entries[(k + 1) * 3 + c];
+    for (int c = 0; c < 3; ++c) entries[149 * 3 + c] = first[c];
+    fg_setdacs(1, 150, entries.data());
+}
+
+} // namespace
+
+void RunFrameWork() {
+    if (fwd::TextPromptOpen()) fwd::BlinkTextPromptCaret();
+    if (fwd::CommentEditorOpen()) fwd::BlinkMapCommentCaret();
+    if (fwd::ChatBoxExists() && g_appActive) fwd::ChatBoxRepeatTick();
+
+    switch (g_currentScreen) {
+    case SCR_BATTLE: fwd::BattleFrame(); break;
+    case SCR_ARENA_BATTLE: fwd::ArenaFrame(g_appActive ? 1 : 0); break;
+    case SCR_EQUIPMENT:
+        if (g_previousScreen == SCR_ARENA_BATTLE) fwd::ArenaFrame(0);
+        break;
+    case SCR_ARENA_LOBBY: fwd::ArenaLobbyTick(); break;
+    case SCR_WIZARDS_STUDY:
+        if (fwd::SpellShopOpen()) fwd::AnimatePointerMarkers();
+        break;
+    case SCR_CHARACTER_SELECT: fwd::CharSelectFrame(); break;
+    case SCR_DUNGEON: fwd::AmbientSoundTick(); break;
+    case SCR_TAVERN: TavernWork(); break;
+    }
+
+    if (g_paletteCycling && g_currentScreen != SCR_DUNGEON && fwd::ClockTimerElapsed(kCycleTimer)) {
+        fwd::ArmClockTimer(kCycleTimer, 1);
+        CyclePalette();
+    }
+}

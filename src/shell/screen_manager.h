@@ -1,0 +1,11 @@
+#pragma once
+// The screen manager: the switch from one numbered screen to another and the drawing of each
+// screen's background and fixed content.
+
+void SwitchScreen(int screen);
+void DrawScreen(int screen);
+int IsInDungeonScreens();
+// Whether the mailbox was visited since start-up (the first visit asks for the mail list).
+extern int g_coopFirstVisit;
+extern int g_portraitOnEntry;
+extern int g_chosenTeam;
