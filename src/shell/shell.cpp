@@ -1,3 +1,0 @@
-namespace shell {
-int ShellVersion() { return 1; }
-} // namespace shell

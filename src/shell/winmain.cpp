@@ -1,0 +1,3 @@
+#include "shell/winmain.h"
+
+int32_t g_updateCheck = 1;
