@@ -517,6 +517,17 @@ HWND PageDialog(HWND sheet, int page) {
     return d->pages[page];
 }
 
+int PageCount(HWND sheet) {
+    DialogState* d = Find(sheet);
+    return d && d->isSheet ? static_cast<int>(d->pages.size()) : 0;
+}
+
+const DialogTemplate* PageTemplate(HWND sheet, int page) {
+    DialogState* d = Find(sheet);
+    if (!d || !d->isSheet || page < 0 || page >= static_cast<int>(d->pages.size())) return nullptr;
+    return d->header->pages[page].pTemplate;
+}
+
 bool PageChanged(HWND sheet, int page) {
     DialogState* d = Find(sheet);
     if (!d || !d->isSheet || page < 0 || page >= static_cast<int>(d->changed.size()))

@@ -141,6 +141,8 @@ void PressButton(HWND dialog, int id);
 void SelectPage(HWND sheet, int page);
 int CurrentPage(HWND sheet);
 HWND PageDialog(HWND sheet, int page);
+int PageCount(HWND sheet);
+const DialogTemplate* PageTemplate(HWND sheet, int page);
 bool PageChanged(HWND sheet, int page);
 bool SheetChanged(HWND sheet);
 

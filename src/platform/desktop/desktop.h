@@ -1,0 +1,36 @@
+#pragma once
+// The desktop back end: the GTK game window, keys and mouse, message boxes, dialogs and the
+// secret store. Nothing here exposes GTK to the client.
+
+#include <cstdint>
+
+namespace desktop {
+
+// Installs the desktop back end (GTK must be able to open a display). False when no display
+// can be had; the headless back end then stays.
+bool Install();
+// True once Install succeeded.
+bool Installed();
+
+// The whole-factor scaling of the 640 x 480 image into a window of the given size, centred.
+struct ImageMapping {
+    int scale = 1;
+    int offsetX = 0;
+    int offsetY = 0;
+};
+ImageMapping ComputeImageMapping(int windowWidth, int windowHeight);
+// A window pixel back to image coordinates (clamped to the image).
+void WindowToImage(const ImageMapping& m, double wx, double wy, int* x, int* y);
+
+// A key of the desktop (a GDK key value) as the virtual key and the character the client
+// expects. The keypad keys give their navigation keys whatever the Num Lock state.
+struct MappedKey {
+    unsigned vk = 0;
+    uint32_t ch = 0; // Windows-1252 character, 0 when the key makes none
+};
+MappedKey MapDesktopKey(unsigned keyval, uint32_t unicode, bool control);
+
+// Saves a screenshot of the game window (what the desktop shows) as a binary PPM; for tests.
+bool SaveWindowScreenshot(const char* path);
+
+} // namespace desktop

@@ -1,0 +1,682 @@
+// The GTK back end: one wait over the GLib main context (GTK events, the sockets as extra poll
+// descriptors, bounded by the next timer), the game window with its keys and mouse, message
+// boxes and the dialogs of the dialog layer. GTK callbacks only queue messages for the client,
+// except the modal message box, which dispatches the client's queued messages while it is up.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <poll.h>
+#include <time.h>
+
+#include "platform/backend.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/kit/display.h"
+#include "platform/settings/secret_store.h"
+#include "platform/win/win.h"
+
+namespace desktop {
+std::unique_ptr<SecretStore> MakeLibsecretStore(); // secret_store_libsecret.cpp
+}
+
+namespace {
+
+std::string ToUtf8(std::string_view text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string FromUtf8(const char* text) {
+    std::string out;
+    for (const char* p = text; p && *p;) {
+        gunichar u = g_utf8_get_char_validated(p, -1);
+        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) break;
+        out += u < 0x100 ? static_cast<char>(u) : '?';
+        p = g_utf8_next_char(p);
+    }
+    return out;
+}
+
+// ---- Presenting the image --------------------------------------------------------------------
+
+class WindowPresenter final : public kit::DisplayBackend {
+public:
+    void Attach(GtkWidget* area) { area_ = area; }
+    void Present(const kit::DisplayFrame& frame, const kit::Rect& changed) override {
+        if (!area_ || !gtk_widget_get_realized(area_)) return;
+        GdkWindow* win = gtk_widget_get_window(area_);
+        if (!win) return;
+        const desktop::ImageMapping m = Mapping();
+        cairo_rectangle_int_t r{m.offsetX + changed.minx * m.scale,
+                                m.offsetY + changed.miny * m.scale,
+                                (changed.maxx - changed.minx + 1) * m.scale,
+                                (changed.maxy - changed.miny + 1) * m.scale};
+        if (changed.Empty()) r = {0, 0, gdk_window_get_width(win), gdk_window_get_height(win)};
+        cairo_region_t* region = cairo_region_create_rectangle(&r);
+        GdkDrawingContext* dc = gdk_window_begin_draw_frame(win, region);
+        Paint(gdk_drawing_context_get_cairo_context(dc), frame);
+        gdk_window_end_draw_frame(win, dc);
+        cairo_region_destroy(region);
+        gdk_display_flush(gdk_window_get_display(win));
+    }
+    void Paint(cairo_t* cr, const kit::DisplayFrame& frame) {
+        if (!surface_) surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
+        cairo_surface_flush(surface_);
+        const auto& rgb = table_.For(frame);
+        unsigned char* data = cairo_image_surface_get_data(surface_);
+        const int stride = cairo_image_surface_get_stride(surface_);
+        for (int y = 0; y < 480; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+            for (int x = 0; x < 640; ++x) row[x] = rgb[frame.pixels[y * 640 + x]];
+        }
+        cairo_surface_mark_dirty(surface_);
+        const desktop::ImageMapping m = Mapping();
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_translate(cr, m.offsetX, m.offsetY);
+        cairo_scale(cr, m.scale, m.scale);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(cr, 0, 0, 640, 480);
+        cairo_fill(cr);
+    }
+    desktop::ImageMapping Mapping() const {
+        if (!area_) return {};
+        return desktop::ComputeImageMapping(gtk_widget_get_allocated_width(area_),
+                                            gtk_widget_get_allocated_height(area_));
+    }
+    GtkWidget* area() const { return area_; }
+
+private:
+    GtkWidget* area_ = nullptr;
+    cairo_surface_t* surface_ = nullptr;
+    kit::RgbTable table_;
+};
+
+// ---- Dialogs ---------------------------------------------------------------------------------
+
+struct GtkDialog_ {
+    GtkWidget* window = nullptr;
+    std::map<int, GtkWidget*> controls;
+    bool updating = false;
+    // Property sheets
+    GtkWidget* notebook = nullptr;
+    std::vector<GtkWidget*> pageBoxes;
+    std::set<HWND> builtPages;
+    GtkWidget* applyButton = nullptr;
+};
+
+class GtkDialogView final : public dialogs::DialogView {
+public:
+    void DialogShown(HWND dialog, bool visible) override {
+        if (!visible) {
+            auto it = views_.find(dialog);
+            if (it != views_.end() && it->second.window) gtk_widget_hide(it->second.window);
+            return;
+        }
+        GtkDialog_& v = Build(dialog);
+        if (v.window) gtk_widget_show_all(v.window);
+    }
+    void DialogDestroyed(HWND dialog) override {
+        auto it = views_.find(dialog);
+        if (it == views_.end()) return;
+        if (it->second.window) gtk_widget_destroy(it->second.window);
+        views_.erase(it);
+    }
+    void ControlChanged(HWND dialog, int id) override { Refresh(dialog, id); }
+    void TitleChanged(HWND dialog) override {
+        auto it = views_.find(dialog);
+        if (it == views_.end() || !it->second.window) return;
+        std::array<char, 256> title{};
+        GetWindowText(dialog, title.data(), static_cast<int>(title.size()));
+        gtk_window_set_title(GTK_WINDOW(it->second.window), ToUtf8(title.data()).c_str());
+    }
+    void PageChanged(HWND sheet) override {
+        auto it = views_.find(sheet);
+        if (it == views_.end() || !it->second.notebook) return;
+        FillPages(sheet, it->second);
+    }
+    bool Has(HWND dialog) const { return views_.count(dialog) > 0; }
+
+private:
+    static int Dx(int v) { return v * 3 / 2; }
+    static int Dy(int v) { return v * 13 / 8; }
+
+    struct Ctx {
+        GtkDialogView* view;
+        HWND dialog;
+        int id;
+    };
+
+    GtkWidget* BuildControls(HWND dialog, GtkDialog_& v, const DialogTemplate& t) {
+        GtkWidget* fixed = gtk_fixed_new();
+        gtk_widget_set_size_request(fixed, Dx(t.width), Dy(t.height));
+        for (const auto& c : t.controls) {
+            GtkWidget* w = nullptr;
+            const std::string text = ToUtf8(c.text);
+            switch (c.kind) {
+            case ControlKind::Static:
+                w = gtk_label_new_with_mnemonic(text.c_str());
+                gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
+                gtk_label_set_xalign(GTK_LABEL(w), 0);
+                gtk_label_set_max_width_chars(GTK_LABEL(w), std::max(1, Dx(c.width) / 7));
+                break;
+            case ControlKind::Edit:
+            case ControlKind::Password:
+            case ControlKind::ReadOnlyEdit:
+                w = gtk_entry_new();
+                gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+                if (c.kind == ControlKind::Password) {
+                    gtk_entry_set_visibility(GTK_ENTRY(w), FALSE);
+                    gtk_entry_set_input_purpose(GTK_ENTRY(w), GTK_INPUT_PURPOSE_PASSWORD);
+                }
+                if (c.kind == ControlKind::ReadOnlyEdit) {
+                    gtk_editable_set_editable(GTK_EDITABLE(w), FALSE);
+                    gtk_widget_set_can_focus(w, FALSE);
+                }
+                gtk_entry_set_activates_default(GTK_ENTRY(w), TRUE);
+                g_signal_connect_data(w, "changed", G_CALLBACK(OnEntryChanged),
+                                      new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
+                break;
+            case ControlKind::CheckBox:
+                w = gtk_check_button_new_with_mnemonic(text.c_str());
+                g_signal_connect_data(w, "toggled", G_CALLBACK(OnToggled),
+                                      new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
+                break;
+            case ControlKind::Button:
+            case ControlKind::DefaultButton:
+                w = gtk_button_new_with_mnemonic(text.c_str());
+                if (c.kind == ControlKind::DefaultButton) gtk_widget_set_can_default(w, TRUE);
+                g_signal_connect_data(w, "clicked", G_CALLBACK(OnClicked),
+                                      new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
+                break;
+            case ControlKind::Progress: w = gtk_progress_bar_new(); break;
+            case ControlKind::Picture:
+                w = gtk_label_new(nullptr);
+                gtk_label_set_markup(GTK_LABEL(w),
+                                     "<span size='xx-large' weight='bold'>Morvandel</span>");
+                break;
+            case ControlKind::Frame: w = gtk_frame_new(text.empty() ? nullptr : text.c_str()); break;
+            case ControlKind::Separator: w = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL); break;
+            }
+            if (!w) continue;
+            gtk_widget_set_size_request(w, Dx(c.width), std::max(1, Dy(c.height)));
+            gtk_fixed_put(GTK_FIXED(fixed), w, Dx(c.x), Dy(c.y));
+            if (c.id != -1) v.controls[c.id] = w;
+        }
+        return fixed;
+    }
+
+    GtkDialog_& Build(HWND dialog) {
+        auto [it, fresh] = views_.try_emplace(dialog);
+        GtkDialog_& v = it->second;
+        if (!fresh) return v;
+        std::array<char, 256> title{};
+        GetWindowText(dialog, title.data(), static_cast<int>(title.size()));
+        v.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(v.window), ToUtf8(title.data()).c_str());
+        gtk_window_set_resizable(GTK_WINDOW(v.window), FALSE);
+        gtk_window_set_position(GTK_WINDOW(v.window), GTK_WIN_POS_CENTER);
+        g_signal_connect_data(v.window, "delete-event", G_CALLBACK(OnDelete),
+                              new Ctx{this, dialog, 0}, FreeCtx, GConnectFlags(0));
+        if (const DialogTemplate* t = dialogs::TemplateOf(dialog)) {
+            gtk_container_add(GTK_CONTAINER(v.window), BuildControls(dialog, v, *t));
+            for (auto& [id, w] : v.controls) {
+                Refresh(dialog, id);
+                if (gtk_widget_get_can_default(w)) {
+                    gtk_window_set_default(GTK_WINDOW(v.window), w);
+                }
+            }
+        } else {
+            BuildSheet(dialog, v);
+        }
+        if (GetParent(dialog) || !IsWindowEnabled(dialog)) {
+        }
+        return v;
+    }
+
+    void BuildSheet(HWND sheet, GtkDialog_& v) {
+        GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+        gtk_container_set_border_width(GTK_CONTAINER(box), 8);
+        v.notebook = gtk_notebook_new();
+        gtk_box_pack_start(GTK_BOX(box), v.notebook, TRUE, TRUE, 0);
+        const int pages = dialogs::PageCount(sheet);
+        for (int i = 0; i < pages; ++i) {
+            GtkWidget* pageBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            const DialogTemplate* t = dialogs::PageTemplate(sheet, i);
+            gtk_notebook_append_page(GTK_NOTEBOOK(v.notebook), pageBox,
+                                     gtk_label_new(ToUtf8(t ? t->title : "").c_str()));
+            v.pageBoxes.push_back(pageBox);
+        }
+        GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
+        gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
+        gtk_box_set_spacing(GTK_BOX(buttons), 6);
+        const std::pair<const char*, int> labels[] = {
+            {"OK", IDOK}, {"Cancel", IDCANCEL}, {"_Apply", IDC_SHEET_APPLY}};
+        for (auto [label, id] : labels) {
+            GtkWidget* b = gtk_button_new_with_mnemonic(label);
+            g_signal_connect_data(b, "clicked", G_CALLBACK(OnSheetButton),
+                                  new Ctx{this, sheet, id}, FreeCtx, GConnectFlags(0));
+            gtk_container_add(GTK_CONTAINER(buttons), b);
+            if (id == IDC_SHEET_APPLY) v.applyButton = b;
+        }
+        gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
+        gtk_container_add(GTK_CONTAINER(v.window), box);
+        g_signal_connect_data(v.notebook, "switch-page", G_CALLBACK(OnSwitchPage),
+                              new Ctx{this, sheet, 0}, FreeCtx, GConnectFlags(0));
+        FillPages(sheet, v);
+    }
+
+    void FillPages(HWND sheet, GtkDialog_& v) {
+        for (int i = 0; i < static_cast<int>(v.pageBoxes.size()); ++i) {
+            HWND page = dialogs::PageDialog(sheet, i);
+            if (!page || v.builtPages.count(page)) continue;
+            const DialogTemplate* t = dialogs::TemplateOf(page);
+            if (!t) continue;
+            GtkDialog_& pv = views_[page];
+            GtkWidget* controls = BuildControls(page, pv, *t);
+            gtk_box_pack_start(GTK_BOX(v.pageBoxes[i]), controls, TRUE, TRUE, 0);
+            gtk_widget_show_all(v.pageBoxes[i]);
+            v.builtPages.insert(page);
+            for (auto& [id, w] : pv.controls) Refresh(page, id);
+        }
+        const int current = dialogs::CurrentPage(sheet);
+        if (current >= 0 && gtk_notebook_get_current_page(GTK_NOTEBOOK(v.notebook)) != current) {
+            v.updating = true;
+            gtk_notebook_set_current_page(GTK_NOTEBOOK(v.notebook), current);
+            v.updating = false;
+        }
+        if (v.applyButton) gtk_widget_set_sensitive(v.applyButton, dialogs::SheetChanged(sheet));
+    }
+
+    void Refresh(HWND dialog, int id) {
+        auto it = views_.find(dialog);
+        if (it == views_.end()) return;
+        GtkDialog_& v = it->second;
+        auto c = v.controls.find(id);
+        if (c == v.controls.end()) return;
+        GtkWidget* w = c->second;
+        v.updating = true;
+        if (GTK_IS_ENTRY(w)) {
+            const std::string text = ToUtf8(dialogs::ControlText(dialog, id));
+            if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+        } else if (GTK_IS_CHECK_BUTTON(w)) {
+            gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), dialogs::Checked(dialog, id));
+        } else if (GTK_IS_PROGRESS_BAR(w)) {
+            const int max = std::max(1, dialogs::ProgressMax(dialog, id));
+            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(w),
+                                          static_cast<double>(dialogs::ProgressPos(dialog, id)) / max);
+        } else if (GTK_IS_LABEL(w)) {
+            gtk_label_set_text(GTK_LABEL(w), ToUtf8(dialogs::ControlText(dialog, id)).c_str());
+        }
+        v.updating = false;
+        gdk_display_flush(gdk_display_get_default());
+    }
+
+    bool Updating(HWND dialog) {
+        auto it = views_.find(dialog);
+        return it == views_.end() || it->second.updating;
+    }
+
+    static void FreeCtx(gpointer data, GClosure*) { delete static_cast<Ctx*>(data); }
+    static void OnEntryChanged(GtkEditable* e, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        if (c->view->Updating(c->dialog)) return;
+        dialogs::NotifyEdited(c->dialog, c->id, FromUtf8(gtk_entry_get_text(GTK_ENTRY(e))));
+    }
+    static void OnToggled(GtkToggleButton* b, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        if (c->view->Updating(c->dialog)) return;
+        dialogs::NotifyToggled(c->dialog, c->id, gtk_toggle_button_get_active(b));
+    }
+    static void OnClicked(GtkButton*, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        dialogs::PressButton(c->dialog, c->id);
+    }
+    static void OnSheetButton(GtkButton*, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        PostMessage(c->dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(c->id), 0), 0);
+    }
+    static void OnSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        if (c->view->Updating(c->dialog)) return;
+        PostMessage(c->dialog, WM_COMMAND, MAKEWPARAM(IDC_SHEET_TAB, 0), static_cast<LPARAM>(page));
+    }
+    static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer data) {
+        auto* c = static_cast<Ctx*>(data);
+        PostMessage(c->dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+
+    std::map<HWND, GtkDialog_> views_;
+};
+
+// ---- The back end ------------------------------------------------------------------------------
+
+class GtkBackend final : public platform::Backend {
+public:
+    void Wait(std::optional<std::uint64_t> deadline) override {
+        int timeout = -1;
+        if (deadline) {
+            const std::uint64_t now = platform::clock::NowMs();
+            timeout = *deadline > now ? static_cast<int>(std::min<std::uint64_t>(*deadline - now,
+                                                                                   1 << 30))
+                                      : 0;
+        }
+        if (platform::HasQueuedMessage()) timeout = 0;
+        Iterate(timeout);
+    }
+    void Wake() override { g_main_context_wakeup(nullptr); }
+    void Pump() override {
+        if (depth_ > 0) {
+            platform::net::PollSocketNotices(0);
+            return;
+        }
+        Iterate(0);
+    }
+    void Sleep(std::uint32_t ms) override {
+        timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+        while (nanosleep(&ts, &ts) != 0) {}
+    }
+
+    int ShowMessageBox(HWND, std::string_view text, std::string_view caption,
+                       UINT type) override {
+        GtkMessageType kind = GTK_MESSAGE_OTHER;
+        switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP: kind = GTK_MESSAGE_ERROR; break;
+        case MB_ICONQUESTION: kind = GTK_MESSAGE_QUESTION; break;
+        case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
+        case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
+        }
+        GtkWidget* box = gtk_message_dialog_new(game_ ? GTK_WINDOW(game_) : nullptr, GTK_DIALOG_MODAL,
+                                                kind, GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
+        gtk_window_set_title(GTK_WINDOW(box), ToUtf8(caption).c_str());
+        gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+        struct Button {
+            const char* label;
+            int id;
+        };
+        std::vector<Button> buttons;
+        switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: buttons = {{"_OK", IDOK}, {"_Cancel", IDCANCEL}}; break;
+        case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
+        case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}}; break;
+        case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}}; break;
+        case MB_ABORTRETRYIGNORE:
+            buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}};
+            break;
+        default: buttons = {{"_OK", IDOK}}; break;
+        }
+        for (const auto& b : buttons) gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
+        gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
+        ++depth_;
+        // While the box is up the client's queued messages (socket notices, timers) still go
+        // through; the per-frame work does not run.
+        const guint pump = g_timeout_add(10, PumpClient, nullptr);
+        int result = gtk_dialog_run(GTK_DIALOG(box));
+        g_source_remove(pump);
+        --depth_;
+        gtk_widget_destroy(box);
+        if (result < 0) result = buttons.size() == 1 ? IDOK : IDCANCEL;
+        return result;
+    }
+
+    void CursorVisibilityChanged(bool visible) override {
+        cursorVisible_ = visible;
+        ApplyCursor();
+    }
+
+    void WindowCreated(HWND hwnd) override {
+        std::array<char, 64> cls{};
+        GetClassName(hwnd, cls.data(), static_cast<int>(cls.size()));
+        if (std::strcmp(cls.data(), "Morvandel") == 0 && !game_) CreateGameWindow(hwnd);
+    }
+    void WindowDestroyed(HWND hwnd) override {
+        if (hwnd == gameHwnd_ && game_) {
+            kit::SetDisplayBackend(nullptr);
+            gtk_widget_destroy(game_);
+            game_ = nullptr;
+            area_ = nullptr;
+            gameHwnd_ = nullptr;
+            presenter_.Attach(nullptr);
+        }
+    }
+    void WindowShown(HWND hwnd, bool visible) override {
+        if (hwnd == gameHwnd_ && game_) {
+            if (visible) {
+                gtk_widget_show_all(game_);
+                gtk_window_present(GTK_WINDOW(game_));
+                // Paint at once: fades block the thread from here on.
+                for (int i = 0; i < 20 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
+            } else {
+                gtk_widget_hide(game_);
+            }
+        } else if (dialogs::IsDialogWindow(hwnd)) {
+            dialogView_.DialogShown(hwnd, visible);
+        }
+    }
+    void WindowTextChanged(HWND hwnd) override {
+        if (dialogs::IsDialogWindow(hwnd)) dialogView_.TitleChanged(hwnd);
+    }
+
+    GtkDialogView& dialogView() { return dialogView_; }
+    WindowPresenter& presenter() { return presenter_; }
+    GtkWidget* game() const { return game_; }
+
+private:
+    static gboolean PumpClient(gpointer) {
+        MSG msg;
+        int budget = 200;
+        while (budget-- > 0 && PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
+    void Iterate(int timeoutMs) {
+        GMainContext* ctx = g_main_context_default();
+        if (!g_main_context_acquire(ctx)) return;
+        ++depth_;
+        gint priority = 0;
+        g_main_context_prepare(ctx, &priority);
+        gint glibTimeout = -1;
+        gint n = g_main_context_query(ctx, priority, &glibTimeout, gfds_.data(),
+                                      static_cast<gint>(gfds_.size()));
+        if (n > static_cast<gint>(gfds_.size())) {
+            gfds_.resize(n);
+            n = g_main_context_query(ctx, priority, &glibTimeout, gfds_.data(), n);
+        }
+        std::vector<pollfd> fds = platform::net::WatchedPollFds();
+        const size_t socketCount = fds.size();
+        for (gint i = 0; i < n; ++i)
+            fds.push_back(pollfd{gfds_[i].fd, static_cast<short>(gfds_[i].events), 0});
+        int timeout = timeoutMs;
+        if (glibTimeout >= 0 && (timeout < 0 || glibTimeout < timeout)) timeout = glibTimeout;
+        const int r = ::poll(fds.data(), fds.size(), timeout);
+        for (gint i = 0; i < n; ++i)
+            gfds_[i].revents = r > 0 ? static_cast<gushort>(fds[socketCount + i].revents) : 0;
+        if (g_main_context_check(ctx, priority, gfds_.data(), n)) g_main_context_dispatch(ctx);
+        --depth_;
+        g_main_context_release(ctx);
+        if (r > 0 && socketCount > 0)
+            platform::net::DeliverSocketReadiness(std::span<const pollfd>(fds.data(), socketCount));
+    }
+
+    void CreateGameWindow(HWND hwnd) {
+        gameHwnd_ = hwnd;
+        game_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_title(GTK_WINDOW(game_), "Morvandel Full Screen");
+        GdkScreen* screen = gdk_screen_get_default();
+        GdkRectangle geometry{0, 0, 640, 480};
+        if (GdkMonitor* mon = gdk_display_get_primary_monitor(gdk_display_get_default()))
+            gdk_monitor_get_geometry(mon, &geometry);
+        (void)screen;
+        gtk_window_set_default_size(GTK_WINDOW(game_), std::max(640, geometry.width),
+                                    std::max(480, geometry.height));
+        gtk_window_move(GTK_WINDOW(game_), geometry.x, geometry.y);
+        gtk_window_set_decorated(GTK_WINDOW(game_), FALSE);
+        gtk_window_fullscreen(GTK_WINDOW(game_));
+        area_ = gtk_drawing_area_new();
+        gtk_widget_set_can_focus(area_, TRUE);
+        gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
+                                         GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
+                                         GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
+        gtk_container_add(GTK_CONTAINER(game_), area_);
+        g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+        g_signal_connect(area_, "realize", G_CALLBACK(OnRealize), this);
+        g_signal_connect(game_, "key-press-event", G_CALLBACK(OnKey), this);
+        g_signal_connect(game_, "key-release-event", G_CALLBACK(OnKey), this);
+        g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+        g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButton), this);
+        g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButton), this);
+        g_signal_connect(game_, "focus-in-event", G_CALLBACK(OnFocus), this);
+        g_signal_connect(game_, "focus-out-event", G_CALLBACK(OnFocus), this);
+        g_signal_connect(game_, "delete-event", G_CALLBACK(OnGameDelete), this);
+        presenter_.Attach(area_);
+        kit::SetDisplayBackend(&presenter_);
+    }
+
+    void ApplyCursor() {
+        if (!area_ || !gtk_widget_get_realized(area_)) return;
+        GdkWindow* win = gtk_widget_get_window(area_);
+        GdkCursor* cursor =
+            cursorVisible_ ? nullptr
+                           : gdk_cursor_new_for_display(gdk_window_get_display(win), GDK_BLANK_CURSOR);
+        gdk_window_set_cursor(win, cursor);
+        if (cursor) g_object_unref(cursor);
+    }
+
+    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+        static_cast<GtkBackend*>(self)->presenter_.Paint(cr, kit::ShownFrame());
+        return TRUE;
+    }
+    static void OnRealize(GtkWidget* w, gpointer self) {
+        static_cast<GtkBackend*>(self)->ApplyCursor();
+        gtk_widget_grab_focus(w);
+    }
+    static gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer self) {
+        auto* b = static_cast<GtkBackend*>(self);
+        const bool down = e->type == GDK_KEY_PRESS;
+        const desktop::MappedKey k = desktop::MapDesktopKey(
+            e->keyval, gdk_keyval_to_unicode(e->keyval), (e->state & GDK_CONTROL_MASK) != 0);
+        if (!k.vk) return TRUE;
+        if (down) {
+            b->keysDown_.insert(k.vk);
+        } else {
+            b->keysDown_.erase(k.vk);
+        }
+        platform::QueueKeyEvent(down, k.vk, down ? k.ch : 0);
+        return TRUE;
+    }
+    static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer self) {
+        auto* b = static_cast<GtkBackend*>(self);
+        int x = 0, y = 0;
+        desktop::WindowToImage(b->presenter_.Mapping(), e->x, e->y, &x, &y);
+        platform::QueueMouseEvent(WM_MOUSEMOVE, x, y);
+        return TRUE;
+    }
+    static gboolean OnButton(GtkWidget*, GdkEventButton* e, gpointer self) {
+        if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
+        auto* b = static_cast<GtkBackend*>(self);
+        int x = 0, y = 0;
+        desktop::WindowToImage(b->presenter_.Mapping(), e->x, e->y, &x, &y);
+        const bool down = e->type == GDK_BUTTON_PRESS;
+        UINT message = 0;
+        if (e->button == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e->button == 3) message = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (message) platform::QueueMouseEvent(message, x, y);
+        return TRUE;
+    }
+    static gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer self) {
+        auto* b = static_cast<GtkBackend*>(self);
+        if (!e->in) {
+            // Keys held while the focus goes are released for the client.
+            for (unsigned vk : b->keysDown_) platform::QueueKeyEvent(false, vk, 0);
+            b->keysDown_.clear();
+        }
+        platform::QueueActivateApp(e->in != 0);
+        return FALSE;
+    }
+    static gboolean OnGameDelete(GtkWidget*, GdkEvent*, gpointer self) {
+        PostMessage(static_cast<GtkBackend*>(self)->gameHwnd_, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+
+    std::vector<GPollFD> gfds_ = std::vector<GPollFD>(16);
+    int depth_ = 0;
+    GtkWidget* game_ = nullptr;
+    GtkWidget* area_ = nullptr;
+    HWND gameHwnd_ = nullptr;
+    bool cursorVisible_ = true;
+    std::set<unsigned> keysDown_;
+    WindowPresenter presenter_;
+    GtkDialogView dialogView_;
+};
+
+GtkBackend* g_gtk = nullptr;
+std::unique_ptr<SecretStore> g_secrets;
+
+} // namespace
+
+namespace desktop {
+
+bool Install() {
+    if (g_gtk) return true;
+    if (!gtk_init_check(nullptr, nullptr)) return false;
+    auto backend = std::make_unique<GtkBackend>();
+    g_gtk = backend.get();
+    platform::clock::SetVirtual(false);
+    platform::InstallBackend(std::move(backend));
+    dialogs::SetDialogView(&g_gtk->dialogView());
+    g_secrets = MakeLibsecretStore();
+    SetSecretStore(g_secrets.get());
+    return true;
+}
+
+bool Installed() { return g_gtk != nullptr; }
+
+bool SaveWindowScreenshot(const char* path) {
+    if (!g_gtk || !g_gtk->game()) return false;
+    GtkWidget* area = g_gtk->presenter().area();
+    if (!area || !gtk_widget_get_realized(area)) return false;
+    GdkWindow* win = gtk_widget_get_window(area);
+    const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);
+    GdkPixbuf* pix = gdk_pixbuf_get_from_window(win, 0, 0, w, h);
+    if (!pix) return false;
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) {
+        g_object_unref(pix);
+        return false;
+    }
+    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
+    const int stride = gdk_pixbuf_get_rowstride(pix), channels = gdk_pixbuf_get_n_channels(pix);
+    const guchar* data = gdk_pixbuf_get_pixels(pix);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) std::fwrite(data + y * stride + x * channels, 1, 3, f);
+    std::fclose(f);
+    g_object_unref(pix);
+    return true;
+}
+
+} // namespace desktop
