@@ -1,7 +1,0 @@
-#include <gtest/gtest.h>
-
-namespace platform {
-int LayerVersion();
-}
-
-TEST(Skeleton, LayerLinks) { EXPECT_EQ(platform::LayerVersion(), 1); }

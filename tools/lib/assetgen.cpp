@@ -1,3 +1,0 @@
-namespace assetgen {
-int GeneratorVersion() { return 1; }
-} // namespace assetgen
