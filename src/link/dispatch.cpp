@@ -8,6 +8,7 @@
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "link/senders.h"
+#include "platform/win/win.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
 
@@ -52,15 +53,15 @@ constexpr HostMessageType kTypes[] = {
     {0x32, "HealthChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x33, "EssenceChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x34, nullptr, "BatReward", D::FromHost, 9, false, nullptr},
-    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr},  // refused: 7
-    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},    // bought: 17
-    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr},  // sold: 13
+    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr}, // refused: 7
+    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},   // bought: 17
+    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr}, // sold: 13
     {0x39, nullptr, "RecipientGone", D::FromHost, 2, false, nullptr},
-    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, nullptr},    // used: 72
+    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, nullptr}, // used: 72
     {0x3C, "FlagAck", nullptr, D::ToHost, 0, false, nullptr},
     {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false, HandleCharRefresh},
-    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, nullptr},      // given: 9
-    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, nullptr},  // refused: 6
+    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, nullptr},     // given: 9
+    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, nullptr}, // refused: 6
     {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false, nullptr},
     {0x42, "PtyClose", "PtyClose", D::Both, 3, false, nullptr},
     {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false, nullptr},
@@ -112,13 +113,13 @@ constexpr HostMessageType kTypes[] = {
     {0x73, nullptr, "CardDeal", D::FromHost, 9, false, nullptr},
     {0x74, nullptr, "CardRound", D::FromHost, 1, false, nullptr},
     {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false, nullptr},
-    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, nullptr},      // join: 14 + name
-    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, nullptr},       // joined: 195
+    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, nullptr}, // join: 14 + name
+    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, nullptr},  // joined: 195
     {0x79, nullptr, "ArenaPlrMove", D::FromHost, 7, false, nullptr},
-    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false, nullptr},       // confirmed: 6
-    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false, nullptr},         // melee: 8
-    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false, nullptr},    // add: 12 + name
-    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false, nullptr},        // add: 11 + name
+    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false, nullptr},    // confirmed: 6
+    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false, nullptr},      // melee: 8
+    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false, nullptr}, // add: 12 + name
+    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false, nullptr},     // add: 11 + name
     {0x7E, nullptr, "ArenaTimer", D::FromHost, 5, false, nullptr},
     {0x7F, "TeamChat", nullptr, D::ToHost, 0, false, nullptr},
     {0x80, nullptr, "ArenaRelocate", D::FromHost, 6, false, nullptr},
@@ -226,7 +227,8 @@ void HandleResPing(const uint8_t* payload, int /*length*/) {
         LARGE_INTEGER frequency{};
         if (QueryPerformanceCounter(&now) && QueryPerformanceFrequency(&frequency) &&
             frequency.QuadPart > 0) {
-            const long ms = static_cast<long>((now.QuadPart - g_pingSentAt) * 1000 / frequency.QuadPart);
+            const long ms =
+                static_cast<long>((now.QuadPart - g_pingSentAt) * 1000 / frequency.QuadPart);
             char text[80];
             std::snprintf(text, sizeof text, "Round Trip Time for VQLink Ping: %li ms.", ms);
             ShowGameMessage(text, 255);

@@ -393,8 +393,7 @@ void MVDUMailSend(const char* recipient, const char* subject, const char* text,
     Put16(21, static_cast<uint16_t>(subjectLength));
     Put16(23, static_cast<uint16_t>(length));
     if (subjectLength > 0) std::memcpy(Buf() + 25, subject, static_cast<size_t>(subjectLength));
-    if (length > 0)
-        std::memcpy(Buf() + 25 + subjectLength, text, static_cast<size_t>(length));
+    if (length > 0) std::memcpy(Buf() + 25 + subjectLength, text, static_cast<size_t>(length));
     Send(25 + subjectLength + length);
 }
 

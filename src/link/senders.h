@@ -61,8 +61,7 @@ void MVDUPtyText(uint32_t stringNumber);
 void MVDUAttrChange(uint8_t stat, int16_t change);
 void MVDUSpellLearn(uint16_t spellId);
 void MVDUSpellSell(uint16_t spellId, uint8_t slot);
-void MVDUMailSend(const char* recipient, const char* subject, const char* text,
-                  int16_t textLength);
+void MVDUMailSend(const char* recipient, const char* subject, const char* text, int16_t textLength);
 void MVDUMailList();
 void MVDUMailRead(uint32_t letterId);
 void MVDUMailDelete(uint32_t letterId);

@@ -196,7 +196,9 @@ void VQLink::ParseBytes(int count) {
                 return;
             }
             // The escape byte was seen in state 1, so the count is below the limit.
-            m_frameBuffer[m_receiveCount++] = byte == 0x00 ? VQC_STX : byte == 0x01 ? VQC_ETX : VQC_DLE;
+            m_frameBuffer[m_receiveCount++] = byte == 0x00   ? VQC_STX
+                                              : byte == 0x01 ? VQC_ETX
+                                                             : VQC_DLE;
             m_receiveState = 1;
             break;
         }

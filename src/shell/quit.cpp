@@ -18,7 +18,8 @@ void SaveMapIfInDungeon() {
 void QuitGame() {
     ++g_quitGameCount;
     // Still to come with the shell: stop sound and music, save the map, fade to black.
-    if (g_mainWindow != nullptr && IsWindow(g_mainWindow)) PostMessage(g_mainWindow, WM_CLOSE, 0, 0);
+    if (g_mainWindow != nullptr && IsWindow(g_mainWindow))
+        PostMessage(g_mainWindow, WM_CLOSE, 0, 0);
 }
 
 void QuitGameWith(const char* text) {

@@ -14,7 +14,9 @@ int32_t SaturatingAdd(int32_t a, int64_t b) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-int32_t NegatedPeriod(uint32_t periodMs) { return SaturatingAdd(0, -static_cast<int64_t>(periodMs)); }
+int32_t NegatedPeriod(uint32_t periodMs) {
+    return SaturatingAdd(0, -static_cast<int64_t>(periodMs));
+}
 
 } // namespace
 
@@ -36,7 +38,8 @@ int TimerElapsed(TickTimer* timer) {
         timer->lastTick = now;
     }
     if (now != timer->lastTick) {
-        const int64_t step = now > timer->lastTick ? static_cast<int64_t>(now - timer->lastTick) : 1;
+        const int64_t step =
+            now > timer->lastTick ? static_cast<int64_t>(now - timer->lastTick) : 1;
         timer->accumulator = SaturatingAdd(timer->accumulator, step);
         timer->lastTick = now;
     }
@@ -53,7 +56,9 @@ int ClockTimerElapsed(int32_t* counter, int32_t* lastClock) {
     }
     if (now == *lastClock) return *counter >= 0 ? 1 : 0;
     const int64_t step = now > *lastClock ? static_cast<int64_t>(now) - *lastClock : 1;
-    *counter = SaturatingAdd(*counter, step);
+    // An expired countdown stays at 0: counting on past it would turn it positive, which the
+    // next call would take for a new arming, and the timer would fall silent again.
+    *counter = std::min<int32_t>(SaturatingAdd(*counter, step), 0);
     *lastClock = now;
     return *counter >= 0 ? 1 : 0;
 }
