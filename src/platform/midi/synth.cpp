@@ -59,7 +59,7 @@ bool Ensure() {
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
     if (!settings) return false;
     fluid_settings_setnum(settings.get(), "synth.sample-rate", audio::kOutputRate);
-    fluid_settings_setnum(settings.get(), "synth.gain", 0.6);
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.9);
     fluid_settings_setint(settings.get(), "synth.polyphony", 96);
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     fluid_settings_setint(settings.get(), "synth.threadsafe-api", 0);
