@@ -7,6 +7,7 @@ namespace assetgen {
 void BuildAllAssets(AssetSet& set) {
     // One line per area, in any order; a later area may replace an earlier one's entry.
     AddGraphicsAssets(set);
+    AddAudioAssets(set);
     AddCharsAssets(set);
 }
 

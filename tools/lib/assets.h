@@ -39,6 +39,7 @@ private:
 
 // The areas. Add yours here and to the list in assets.cpp.
 void AddGraphicsAssets(AssetSet& set); // cursor, opening picture, town backgrounds
+void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound archive
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 
 // Everything, from every area.

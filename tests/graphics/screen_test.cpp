@@ -1,0 +1,249 @@
+#include "fixture.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/display.h"
+#include "platform/kit/fg.h"
+#include "platform/win/win.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/screen.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Keeps every palette the display was given.
+struct PaletteRecorder : kit::DisplayBackend {
+    std::vector<std::array<uint8_t, 768>> palettes;
+    uint32_t lastVersion = 0;
+    void Present(const kit::DisplayFrame& frame, const kit::Rect&) override {
+        if (frame.paletteVersion != lastVersion) palettes.push_back(frame.palette);
+        lastVersion = frame.paletteVersion;
+    }
+};
+
+struct ScreenTest : ::testing::Test {
+    PaletteRecorder recorder;
+    void SetUp() override {
+        headless::Install();
+        kit::ResetKit();
+        recorder.lastVersion = kit::ShownFrame().paletteVersion;
+        kit::SetDisplayBackend(&recorder);
+    }
+    void TearDown() override { kit::SetDisplayBackend(nullptr); }
+};
+
+std::array<uint8_t, 768> Filled(uint8_t v) {
+    std::array<uint8_t, 768> p;
+    p.fill(v);
+    return p;
+}
+
+TEST_F(ScreenTest, InstallUiColorsWritesOnlyTheInterfaceEntries) {
+    for (int i = 0; i < 768; ++i) g_workPalette[i] = static_cast<uint8_t>(i * 7);
+    const auto before = g_workPalette;
+    InstallUiColors();
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 244 * 3, g_workPalette.begin()));
+    const uint8_t expect[12][3] = {{74, 180, 168}, {184, 61, 88},   {195, 58, 21}, {20, 193, 62},
+                                   {211, 170, 93}, {189, 115, 57},  {0, 0, 0},     {252, 232, 0},
+                                   {144, 64, 28},  {228, 168, 100}, {96, 36, 8},   {255, 255, 255}};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(0, std::memcmp(&g_workPalette[(244 + i) * 3], expect[i], 3)) << 244 + i;
+    EXPECT_TRUE(recorder.palettes.empty()); // the display is not touched
+}
+
+TEST_F(ScreenTest, FadesTakeTheirStepsAndEndExactlyOnTheTarget) {
+    auto target = Filled(255);
+    target[0] = 200;
+    target[1] = 1;
+    FadeFromBlack(1, target.data());
+    ASSERT_EQ(recorder.palettes.size(), 200u);
+    EXPECT_EQ(recorder.palettes.back(), target);
+    EXPECT_EQ(recorder.palettes[99][0], 100); // 200 x 4096 x 2048 / 2^24
+    EXPECT_EQ(recorder.palettes[0][2], 1);    // 255 x 4096 x 20 / 2^24
+
+    recorder.palettes.clear();
+    FadeToBlack(2);
+    ASSERT_EQ(recorder.palettes.size(), 200u);
+    EXPECT_EQ(recorder.palettes.back(), Filled(0));
+    EXPECT_EQ(recorder.palettes[0][2], 254);
+    EXPECT_EQ(recorder.palettes[99][0], 100);
+}
+
+TEST_F(ScreenTest, FadeToGreyEndsOnTheGreyOfEachEntry) {
+    std::array<uint8_t, 768> start{};
+    for (int e = 0; e < 256; ++e) {
+        start[e * 3] = 255;
+        start[e * 3 + 1] = static_cast<uint8_t>(e);
+        start[e * 3 + 2] = 0;
+    }
+    start[0] = 30, start[1] = 60, start[2] = 90;
+    fg_setdacs(0, 256, start.data());
+    recorder.palettes.clear();
+    FadeToGrey(1);
+    ASSERT_EQ(recorder.palettes.size(), 100u);
+    const auto& mid = recorder.palettes[49];
+    EXPECT_EQ(mid[0], 45);
+    EXPECT_EQ(mid[1], 60);
+    EXPECT_EQ(mid[2], 75);
+    const auto& end = kit::ShownFrame().palette;
+    EXPECT_EQ(end[0], 60);
+    EXPECT_EQ(end[1], 60);
+    EXPECT_EQ(end[2], 60);
+    for (int e = 1; e < 256; ++e) {
+        const int g = (255 + e) / 3;
+        ASSERT_EQ(end[e * 3], g);
+        ASSERT_EQ(end[e * 3 + 1], g);
+        ASSERT_EQ(end[e * 3 + 2], g);
+    }
+}
+
+TEST_F(ScreenTest, SlowFadesWaitOnTheClock) {
+    const uint64_t start = headless::NowMs();
+    FadeToBlack(5); // 1 ms a step
+    EXPECT_GE(headless::NowMs() - start, 199u);
+    const uint64_t grey = headless::NowMs();
+    FadeToGrey(3); // 24 ms a step
+    EXPECT_GE(headless::NowMs() - grey, 99u * 24);
+}
+
+TEST_F(ScreenTest, RestoreScreenBoxPutsBackColumnsAndRowsWithoutTheFarEdges) {
+    fg_setcolor(7);
+    fg_fillpage();
+    SaveScreen();
+    EXPECT_EQ(g_savedScreen[0], 7);
+    fg_erase();
+    RestoreScreenBox(100, 200, 50, 80);
+    int restored = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool inside = x >= 100 && x <= 199 && y >= 51 && y <= 80;
+            ASSERT_EQ(fg_getpixel(x, y), inside ? 7 : 0) << x << "," << y;
+            restored += inside;
+        }
+    EXPECT_EQ(restored, 100 * 30);
+    // Outside the screen nothing is read or written.
+    RestoreScreenRect(-50, 600, 800, 900);
+    EXPECT_EQ(fg_getpixel(0, 0), 7);
+    PutScreenRect(0, 479, 640, 480, nullptr);
+}
+
+TEST_F(ScreenTest, SavedScreenIsInTheKitsImageOrder) {
+    fg_setcolor(3);
+    fg_point(5, 479);
+    fg_setcolor(4);
+    fg_point(6, 0);
+    SaveScreen();
+    EXPECT_EQ(g_savedScreen[5], 3);
+    EXPECT_EQ(g_savedScreen[479 * 640 + 6], 4);
+    std::vector<uint8_t> own(640 * 480);
+    GrabScreen(own.data());
+    fg_erase();
+    PutScreenBox(0, 640, -1, 479, own.data());
+    EXPECT_EQ(fg_getpixel(5, 479), 3);
+    EXPECT_EQ(fg_getpixel(6, 0), 4);
+}
+
+TEST_F(ScreenTest, ScratchBufferHasOneHolder) {
+    EXPECT_EQ(g_scratchBuffer, nullptr);
+    AllocScratchBuffer(kScratchScreenSize);
+    ASSERT_NE(g_scratchBuffer, nullptr);
+    g_scratchBuffer[kScratchScreenSize - 1] = 1;
+    AllocScratchBuffer(kScratchBattleSize);
+    EXPECT_EQ(ScratchBufferSize(), kScratchBattleSize);
+    g_scratchBuffer[kScratchBattleSize - 1] = 1;
+    FreeScratchBuffer();
+    EXPECT_EQ(g_scratchBuffer, nullptr);
+    EXPECT_EQ(ScratchBufferSize(), 0);
+}
+
+TEST_F(ScreenTest, QueueClippedRectClampsAndDropsThinRectangles) {
+    struct Case {
+        int minx, maxx, miny, maxy;
+        int count;
+        BlitRect first;
+    } cases[] = {
+        {-20, 700, 10, 10, 0, {}},
+        {0, 700, -5, 600, 1, {0, 639, 0, 479}},
+        {10, 11, 10, 11, 1, {10, 11, 10, 11}},
+        {10, 10, 10, 20, 0, {}},
+        {700, 800, 0, 100, 0, {}},
+    };
+    for (const auto& c : cases) {
+        g_blitCount = 0;
+        QueueClippedRect(c.minx, c.maxx, c.miny, c.maxy);
+        ASSERT_EQ(g_blitCount, c.count) << c.minx << " " << c.maxx;
+        if (c.count) {
+            EXPECT_EQ(g_blitList[0].minx, c.first.minx);
+            EXPECT_EQ(g_blitList[0].maxx, c.first.maxx);
+            EXPECT_EQ(g_blitList[0].miny, c.first.miny);
+            EXPECT_EQ(g_blitList[0].maxy, c.first.maxy);
+        }
+    }
+}
+
+TEST_F(ScreenTest, FlushBlitListPastesEachRectangleInPlace) {
+    fg_setcolor(9);
+    fg_fillpage();
+    QueueBlitRect(10, 20, 30, 40);
+    QueueBlitRect(600, 639, 470, 479);
+    FlushBlitList();
+    EXPECT_EQ(g_blitCount, 0);
+    const auto& px = kit::ShownFrame().pixels;
+    EXPECT_EQ(px[30 * 640 + 10], 9);
+    EXPECT_EQ(px[40 * 640 + 20], 9);
+    EXPECT_EQ(px[41 * 640 + 20], 0);
+    EXPECT_EQ(px[479 * 640 + 639], 9);
+    EXPECT_EQ(px[0], 0);
+}
+
+TEST_F(ScreenTest, FlushInputMessagesDropsClicksAndKeysButKeepsMovesAndReleases) {
+    headless::MouseMove(10, 10);
+    headless::Click(20, 20);
+    headless::MouseDown(30, 30, true);
+    headless::MouseUp(30, 30, true);
+    headless::KeyDown(VK_CONTROL);
+    headless::KeyPress('A', 'a');
+    headless::KeyUp(VK_CONTROL);
+    FlushInputMessages();
+    std::vector<UINT> left;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) left.push_back(msg.message);
+    for (UINT m : left) {
+        EXPECT_TRUE(m == WM_MOUSEMOVE || m == WM_KEYUP || m == WM_SYSKEYUP) << std::hex << m;
+    }
+    EXPECT_NE(std::find(left.begin(), left.end(), WM_MOUSEMOVE), left.end());
+    EXPECT_EQ(std::count(left.begin(), left.end(), WM_KEYUP), 2);
+}
+
+TEST_F(ScreenTest, ReleaseOfAPressARegionHoldsSurvivesTheFlush) {
+    ClearMouseRegions();
+    const int slot = RegisterMouseRegion(0, 100, 0, 100, 3, nullptr);
+    ASSERT_EQ(slot, 0);
+    DispatchMouseRegions(nullptr, WM_LBUTTONDOWN, 0, MAKELPARAM(50, 50));
+    headless::MouseUp(300, 300);
+    headless::MouseDown(300, 300, true);
+    headless::MouseUp(300, 300, true);
+    FlushInputMessages();
+    MSG msg;
+    std::vector<UINT> left;
+    while (PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_RBUTTONUP, PM_REMOVE))
+        left.push_back(msg.message);
+    EXPECT_EQ(left, std::vector<UINT>{WM_LBUTTONUP});
+}
+
+TEST_F(ScreenTest, WindowsCursorCountIsSetNotCounted) {
+    HideWinCursor();
+    HideWinCursor();
+    HideWinCursor();
+    EXPECT_EQ(headless::CursorDisplayCount(), -1);
+    ShowWinCursor();
+    EXPECT_EQ(headless::CursorDisplayCount(), 0);
+    EXPECT_TRUE(headless::CursorVisible());
+    ShowWinCursor();
+    EXPECT_EQ(headless::CursorDisplayCount(), 0);
+    HideWinCursor();
+    EXPECT_FALSE(headless::CursorVisible());
+}
+
+} // namespace
