@@ -44,9 +44,10 @@ void Say(const char* text) { fwd::ShowGameMessage(text, 255); }
 void Go(int screen) { SwitchScreen(screen); }
 
 void TownMap(int spot) {
-    static constexpr int targets[] = {SCR_DUNGEON,         SCR_ARENA_DISTRICT, SCR_WIZARDS_STUDY,
-                                      SCR_GUILD_HALL,      SCR_CASTLE_ENTRANCE, SCR_PIGEON_COOP,
-                                      SCR_HOUSE_OF_ELDERS, -1,                 SCR_BLACK_SMITH};
+    static constexpr int targets[] = {
+        SCR_DUNGEON,         SCR_ARENA_DISTRICT, SCR_WIZARDS_STUDY,   SCR_GUILD_HALL,
+        SCR_CASTLE_ENTRANCE, SCR_PIGEON_COOP,    SCR_HOUSE_OF_ELDERS, -1,
+        SCR_BLACK_SMITH};
     if (spot == 7) {
         RequestTavernEntry(TAVERN_GOLDEN_SKULL);
     } else if (spot >= 0 && spot <= 8) {
@@ -64,7 +65,10 @@ void District(int spot) {
     case 1: RequestTavernEntry(TAVERN_ROUGHHOUSE); break;
     case 2: Go(SCR_CHALLENGE_ARENA); break;
     case 3: Go(SCR_TOWN_MAP); break;
-    case 4: case 5: case 6: case 7:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         Say("In the very near future, look for these plots to become available for purchase!");
         break;
     }
@@ -103,7 +107,9 @@ void Study(int x, int y) {
     }
     switch (StudyHotSpotAt(x, y)) {
     case 0: fwd::ShowPurchaseList(17); break;
-    case 1: case 3: case 5: fwd::ShowPurchaseList(1000); break;
+    case 1:
+    case 3:
+    case 5: fwd::ShowPurchaseList(1000); break;
     case 2: Go(SCR_TOWN_MAP); break;
     case 4: fwd::OpenSpellShop(); break;
     }
@@ -138,7 +144,8 @@ void Coop(int x, int y) {
         fwd::EraseHoverLabel();
         fwd::SetFrameColours(252, 253, 254, 250);
         fwd::ResetHoverLabelColours();
-        while (ShowCursor(FALSE) >= 0) {}
+        while (ShowCursor(FALSE) >= 0) {
+        }
         Go(SCR_TOWN_MAP);
         fwd::FlushQueuedMessages();
         fwd::ShowMouseCursor(1);
@@ -298,7 +305,9 @@ void ClickScreen(int x, int y, HWND window) {
         break;
     case SCR_NORTH_WING:
         switch (NorthWingHotSpotAt(x, y)) {
-        case 0: Say("That door is locked and there is no indication as to what lies behind it."); break;
+        case 0:
+            Say("That door is locked and there is no indication as to what lies behind it.");
+            break;
         case 1: Go(SCR_NORTH_WING_ENTRY); break;
         case 2: RequestTavernEntry(TAVERN_NOBLES_PARLOR); break;
         case 3:

@@ -7,10 +7,10 @@
 #include "common/login_state.h"
 #include "link/connection.h"
 #include "link/vqlink.h"
+#include "shell/forward.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
 #include "shell/winmain.h"
-#include "shell/forward.h"
 
 HWND g_connectDialog = nullptr;
 int32_t g_progressMode = 0;
@@ -38,8 +38,7 @@ const ControlTemplate kConnectAsControls[] = {
     {ControlKind::Password, IDC_PASSWORD, "", 80, 77, 140, 12},
     {ControlKind::Separator, -1, "", 7, 95, 222, 1},
     {ControlKind::CheckBox, IDC_SAVE_PASSWORD, "&Save Password", 14, 101, 200, 10},
-    {ControlKind::CheckBox, IDC_AUTO_UPDATE, "&Automatically Check For Updates", 14, 113, 200,
-     10},
+    {ControlKind::CheckBox, IDC_AUTO_UPDATE, "&Automatically Check For Updates", 14, 113, 200, 10},
     {ControlKind::Separator, -1, "", 7, 128, 222, 1},
     {ControlKind::Button, IDC_WORLD_PROPERTIES, "&World Properties", 7, 134, 108, 14},
     {ControlKind::Button, IDC_UPDATE_NOW, "&Update Morvandel Now", 121, 134, 108, 14},
@@ -149,8 +148,7 @@ const char* LoginRefusalText(int result) {
 
 void RunConnectDialog() {
     g_progressMode = 0;
-    g_connectDialog =
-        CreateDialogParam(g_instance, kConnectAsTemplate, nullptr, ConnectDlgProc, 0);
+    g_connectDialog = CreateDialogParam(g_instance, kConnectAsTemplate, nullptr, ConnectDlgProc, 0);
     if (!g_connectDialog) return;
     SendMessage(g_connectDialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_smallIcon));
     SendMessage(g_connectDialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g_bigIcon));
@@ -249,9 +247,9 @@ int ConnectStep(HWND dialog) {
             return 1;
         }
         g_hostEntryBuffer.fill(0);
-        g_hostLookupTask =
-            WSAAsyncGetHostByName(dialog, WM_HOST_LOOKUP_DONE, g_worldAddress.data(),
-                                  g_hostEntryBuffer.data(), static_cast<int>(g_hostEntryBuffer.size()));
+        g_hostLookupTask = WSAAsyncGetHostByName(dialog, WM_HOST_LOOKUP_DONE, g_worldAddress.data(),
+                                                 g_hostEntryBuffer.data(),
+                                                 static_cast<int>(g_hostEntryBuffer.size()));
         if (!g_hostLookupTask) {
             ConnectError(dialog, "Could not init Async Host Query call");
             return 1;

@@ -31,7 +31,7 @@ void SetMouseMovePassThrough(int on);
 void ShowMouseCursor(int show);
 void MarkMouseCursorHidden();
 void ShutdownMouseCursor();
-uint8_t* WorkPalette();       // g_workPalette, 768 bytes
+uint8_t* WorkPalette();        // g_workPalette, 768 bytes
 const uint8_t* BlackPalette(); // g_blackPalette
 int GenArchive();
 int Gen2Archive();
@@ -75,7 +75,7 @@ void UpdateHoverLabel(int screen, int x, int y);
 void SetHoverLabelColours(int face, int light, int shadow);
 void ResetHoverLabelColours();
 void SetFrameColours(int face, int light, int shadow, int accent);
-void RecentNamesClear(int list);       // 0 colon, 1 double arrow, 2 arrow
+void RecentNamesClear(int list); // 0 colon, 1 double arrow, 2 arrow
 void RecentNamesCycleToInput(int list);
 void DeleteChatBox();
 void CreateChatBox(int left, int right, int top, int bottom);

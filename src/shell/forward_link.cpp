@@ -1,27 +1,32 @@
+#include "common/char_record.h"
+#include "link/connection.h"
+#include "link/senders.h"
+#include "link/vqlink.h"
 #include "shell/forward.h"
 
-// Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void MVDULogin(const char*, const char*, const char*) {}
-void MVDUCharList() {}
-void MVDUPing() {}
-void MVDUTavEntry(int) {}
-void MVDUTextMsg(const char*) {}
-void MVDULevelUp() {}
-void MVDUMailList() {}
-void MVDUMailRead(int) {}
-void MVDUCharPortrait(int) {}
-void MVDUCardTableJoin(int) {}
-void MVDUCardLobbyLeave() {}
-void MVDUArenaLobbyEnter() {}
-void LinkSetWindow(HWND) {}
-void LinkReceive() {}
-void LinkWritable() {}
-void WorldSocketClosed(int) {}
-int OwnGender() { return 0; }
-int OwnPortrait() { return 0; }
-void SetOwnPortrait(int) {}
-void SetOwnHealth(int) {}
+void MVDULogin(const char* charName, const char* loginId, const char* password) {
+    ::MVDULogin(charName, loginId, password);
+}
+void MVDUCharList() { ::MVDUCharList(); }
+void MVDUPing() { ::MVDUPing(); }
+void MVDUTavEntry(int tavern) { ::MVDUTavEntry(static_cast<uint8_t>(tavern)); }
+void MVDUTextMsg(const char* text) { ::MVDUTextMsg(text); }
+void MVDULevelUp() { ::MVDULevelUp(); }
+void MVDUMailList() { ::MVDUMailList(); }
+void MVDUMailRead(int letterId) { ::MVDUMailRead(static_cast<uint32_t>(letterId)); }
+void MVDUCharPortrait(int portrait) { ::MVDUCharPortrait(static_cast<uint8_t>(portrait)); }
+void MVDUCardTableJoin(int table) { ::MVDUCardTableJoin(static_cast<uint16_t>(table)); }
+void MVDUCardLobbyLeave() { ::MVDUCardLobbyLeave(); }
+void MVDUArenaLobbyEnter() { ::MVDUArenaLobbyEnter(); }
+void LinkSetWindow(HWND window) { g_link.SetWindow(window); }
+void LinkReceive() { g_link.Receive(); }
+void LinkWritable() { g_link.OnWritable(); }
+void WorldSocketClosed(int error) { ::WorldSocketClosed(error); }
+int OwnGender() { return g_ownChar.gender; }
+int OwnPortrait() { return g_ownChar.portrait; }
+void SetOwnPortrait(int portrait) { g_ownChar.portrait = static_cast<uint8_t>(portrait); }
+void SetOwnHealth(int health) { g_ownChar.health = health; }
 
 } // namespace fwd

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "common/screens.h"
+#include "link/connection.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
 #include "shell/click.h"
@@ -8,7 +9,6 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
-#include "link/connection.h"
 #include "town/town_screens.h"
 
 int32_t g_ctrlDown = 0;
@@ -131,8 +131,19 @@ void TypedChar(int ch) {
 
 bool HasHoverLabel(int screen) {
     switch (screen) {
-    case 0: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 18: case 19: case 20:
-    case 22: case 25: return true;
+    case 0:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 25: return true;
     }
     return false;
 }
@@ -420,7 +431,8 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MESSAGE_DIALOG_BUTTON:
         // A second press queued behind the first finds no dialog.
-        if (g_appActive && fwd::MessageDialogOpen()) fwd::MessageDialogButton(static_cast<int>(wParam));
+        if (g_appActive && fwd::MessageDialogOpen())
+            fwd::MessageDialogButton(static_cast<int>(wParam));
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);

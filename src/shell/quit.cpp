@@ -1,25 +1,49 @@
 #include "shell/quit.h"
 
 #include "common/screens.h"
+#include "platform/kit/fg.h"
+#include "shell/connect.h"
+#include "shell/forward.h"
+#include "shell/winmain.h"
 
 const char* g_exitMessage = nullptr;
 HWND g_mainWindow = nullptr;
 int g_quitGameCount = 0;
 
 void SaveMapIfInDungeon() {
-    const bool dungeonOrBattle = g_currentScreen == SCR_DUNGEON || g_currentScreen == SCR_BATTLE;
+    const bool dungeonOrBattle = g_currentScreen == SCR_DUNGEON || g_currentScreen == SCR_BATTLE ||
+                                 g_currentScreen == SCR_NPC_TALK;
     const bool equipmentOverOne =
         g_currentScreen == SCR_EQUIPMENT &&
         (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
     if (!dungeonOrBattle && !equipmentOverOne) return;
-    // The explored map store plugs in here (SaveLevelExploredMap of the current level).
+    fwd::SaveCurrentMap();
 }
 
 void QuitGame() {
     ++g_quitGameCount;
-    // Still to come with the shell: stop sound and music, save the map, fade to black.
-    if (g_mainWindow != nullptr && IsWindow(g_mainWindow))
-        PostMessage(g_mainWindow, WM_CLOSE, 0, 0);
+    if (!g_mainWindow || !IsWindow(g_mainWindow)) {
+        // Before the game window exists a fatal text belongs to the connecting dialog, which
+        // shows it and ends the start.
+        if (g_connectDialog && IsWindow(g_connectDialog)) {
+            const char* text =
+                g_exitMessage ? g_exitMessage : "The Morvandel network socket closed unexectedly.";
+            g_exitMessage = nullptr;
+            ConnectError(g_connectDialog, text);
+        }
+        return;
+    }
+    fwd::ShutdownSound();
+    SaveMapIfInDungeon();
+    if (g_screenShown) {
+        fwd::FadeToBlack(2);
+        fwd::ShutdownMouseCursor();
+        g_screenShown = 0;
+        fg_setcolor(0);
+        fg_fillpage();
+        fg_vbpaste(0, 639, 0, 479, 0, 479);
+    }
+    PostMessage(g_mainWindow, WM_CLOSE, 0, 0);
 }
 
 void QuitGameWith(const char* text) {

@@ -89,8 +89,21 @@ const Background* TownBackground(int screen) {
 
 bool IsTownPattern(int n) {
     switch (n) {
-    case 0: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 18:
-    case 19: case 20: case 22: case 25: return true;
+    case 0:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 18:
+    case 19:
+    case 20:
+    case 22:
+    case 25: return true;
     }
     return false;
 }
@@ -124,7 +137,8 @@ void SubScreenPattern(int n, int left, int right, int top, int bottom) {
 int IsInDungeonScreens() {
     const int s = g_currentScreen;
     if (s == SCR_DUNGEON || s == SCR_BATTLE || s == SCR_NPC_TALK || s == SCR_MAP_VIEWER) return 1;
-    return s == SCR_EQUIPMENT && (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
+    return s == SCR_EQUIPMENT &&
+           (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
 }
 
 void SwitchScreen(int n) {
@@ -132,7 +146,8 @@ void SwitchScreen(int n) {
     if (g_currentScreen == SCR_MAP_VIEWER) fwd::CloseMapViewer();
     if (n != SCR_PIGEON_COOP) {
         // Hide the arrow, whatever the display count was.
-        while (ShowCursor(FALSE) >= 0) {}
+        while (ShowCursor(FALSE) >= 0) {
+        }
     }
     fwd::ClearHoverLabel();
 
@@ -190,7 +205,8 @@ void SwitchScreen(int n) {
             fwd::PrintLarge(413, 29, 255, text);
             fg_vbpaste(413, 639, 1, 30, 413, 30);
             g_currentScreen = SCR_PIGEON_COOP;
-            while (ShowCursor(TRUE) < 0) {}
+            while (ShowCursor(TRUE) < 0) {
+            }
             fwd::SaveScreen();
             fwd::DrawMailbox();
             if (g_coopFirstVisit) {
@@ -243,10 +259,20 @@ void SwitchScreen(int n) {
 void DrawScreen(int n) {
     uint8_t* palette = fwd::WorkPalette();
     switch (n) {
-    case 0: case 4: case 5: case 6: case 7: case 9: case 10: case 18: case 19: case 20: case 2:
-    case 3: case 8: case 11:
-        DrawPicture(*TownBackground(n));
-        break;
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 9:
+    case 10:
+    case 18:
+    case 19:
+    case 20:
+    case 2:
+    case 3:
+    case 8:
+    case 11: DrawPicture(*TownBackground(n)); break;
     case SCR_GAMBLING_HALL:
         DrawPicture(*TownBackground(n), [](uint8_t* p) { fwd::ClampPaletteWhite(p, 0, 255); });
         break;
@@ -262,8 +288,14 @@ void DrawScreen(int n) {
         fwd::DrawChatBox();
         if (g_currentScreen == SCR_TAVERN) fwd::RedrawPatrons();
         break;
-    case SCR_EQUIPMENT: fwd::DrawEquipmentScreen(); fwd::DrawChatBox(); break;
-    case SCR_STATISTICS: fwd::DrawStatisticsScreen(); fwd::DrawChatBox(); break;
+    case SCR_EQUIPMENT:
+        fwd::DrawEquipmentScreen();
+        fwd::DrawChatBox();
+        break;
+    case SCR_STATISTICS:
+        fwd::DrawStatisticsScreen();
+        fwd::DrawChatBox();
+        break;
     case SCR_ARENA_RESULTS:
         fwd::ShowPcxResource("HELM3.PCX", 9, fwd::ArenaArchive());
         fwd::DrawMatchResult();
@@ -273,7 +305,10 @@ void DrawScreen(int n) {
     case SCR_TEAM_CHOICE: fwd::DrawTeamChoiceScreen(); break;
     case SCR_ARENA_LOBBY: fwd::DrawArenaLobbyScreen(); break;
     case SCR_NPC_TALK: fwd::DrawNpcScreen(); break;
-    case SCR_MAP_VIEWER: fwd::DrawMapViewerScreen(); fwd::DrawChatBox(); break;
+    case SCR_MAP_VIEWER:
+        fwd::DrawMapViewerScreen();
+        fwd::DrawChatBox();
+        break;
     case SCR_DUNGEON: fwd::DrawDungeonScreen(); break;
     case SCR_CARD_TABLE:
         fwd::GetPcxPalette("CARDBACK.PCX", palette, fwd::CardsArchive());

@@ -10,6 +10,7 @@
 
 #include "common/screens.h"
 #include "link/connection.h"
+#include "platform/dialogs/icons.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
 #include "platform/settings/registry.h"
@@ -18,7 +19,6 @@
 #include "shell/connect.h"
 #include "shell/forward.h"
 #include "shell/frame_work.h"
-#include "platform/dialogs/icons.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/settings.h"

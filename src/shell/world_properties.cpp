@@ -17,8 +17,8 @@ const ControlTemplate kAddressControls[] = {
     {ControlKind::Static, -1, "World Address:", 14, 24, 56, 10},
     {ControlKind::Edit, IDC_WORLD_ADDRESS, "", 72, 22, 146, 12},
     {ControlKind::Frame, -1, "", 7, 52, 218, 50},
-    {ControlKind::Static, -1, "Please enter the Internet address for the Morvandel World Host.",
-     14, 62, 204, 18},
+    {ControlKind::Static, -1, "Please enter the Internet address for the Morvandel World Host.", 14,
+     62, 204, 18},
     {ControlKind::Static, -1, "For help, write to support@morvandel.net.", 14, 84, 204, 10},
 };
 
@@ -39,10 +39,8 @@ bool IsApply(LPARAM lParam) {
 
 } // namespace
 
-const DialogTemplate kWorldAddressPageTemplate{"MVDADDPG", "Morvandel", 232, 110,
-                                               kAddressControls};
-const DialogTemplate kSoundPageTemplate{"MVDSNDDLG", "Sound and Music", 232, 110,
-                                        kSoundControls};
+const DialogTemplate kWorldAddressPageTemplate{"MVDADDPG", "Morvandel", 232, 110, kAddressControls};
+const DialogTemplate kSoundPageTemplate{"MVDSNDDLG", "Sound and Music", 232, 110, kSoundControls};
 
 INT_PTR WorldAddressPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -12,16 +12,18 @@
 #include <string>
 #include <vector>
 
-#include <gtk/gtk.h>
 #include <poll.h>
 #include <time.h>
 
+// The layer's headers first: GLib's TRUE and FALSE macros must not reach win.h.
 #include "platform/backend.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
 #include "platform/settings/secret_store.h"
 #include "platform/win/win.h"
+
+#include <gtk/gtk.h>
 
 namespace desktop {
 std::unique_ptr<SecretStore> MakeLibsecretStore(); // secret_store_libsecret.cpp
@@ -212,7 +214,9 @@ private:
                 gtk_label_set_markup(GTK_LABEL(w),
                                      "<span size='xx-large' weight='bold'>Morvandel</span>");
                 break;
-            case ControlKind::Frame: w = gtk_frame_new(text.empty() ? nullptr : text.c_str()); break;
+            case ControlKind::Frame:
+                w = gtk_frame_new(text.empty() ? nullptr : text.c_str());
+                break;
             case ControlKind::Separator: w = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL); break;
             }
             if (!w) continue;
@@ -271,8 +275,8 @@ private:
             {"OK", IDOK}, {"Cancel", IDCANCEL}, {"_Apply", IDC_SHEET_APPLY}};
         for (auto [label, id] : labels) {
             GtkWidget* b = gtk_button_new_with_mnemonic(label);
-            g_signal_connect_data(b, "clicked", G_CALLBACK(OnSheetButton),
-                                  new Ctx{this, sheet, id}, FreeCtx, GConnectFlags(0));
+            g_signal_connect_data(b, "clicked", G_CALLBACK(OnSheetButton), new Ctx{this, sheet, id},
+                                  FreeCtx, GConnectFlags(0));
             gtk_container_add(GTK_CONTAINER(buttons), b);
             if (id == IDC_SHEET_APPLY) v.applyButton = b;
         }
@@ -315,13 +319,14 @@ private:
         v.updating = true;
         if (GTK_IS_ENTRY(w)) {
             const std::string text = ToUtf8(dialogs::ControlText(dialog, id));
-            if (text != gtk_entry_get_text(GTK_ENTRY(w))) gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+            if (text != gtk_entry_get_text(GTK_ENTRY(w)))
+                gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
         } else if (GTK_IS_CHECK_BUTTON(w)) {
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), dialogs::Checked(dialog, id));
         } else if (GTK_IS_PROGRESS_BAR(w)) {
             const int max = std::max(1, dialogs::ProgressMax(dialog, id));
-            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(w),
-                                          static_cast<double>(dialogs::ProgressPos(dialog, id)) / max);
+            gtk_progress_bar_set_fraction(
+                GTK_PROGRESS_BAR(w), static_cast<double>(dialogs::ProgressPos(dialog, id)) / max);
         } else if (GTK_IS_LABEL(w)) {
             gtk_label_set_text(GTK_LABEL(w), ToUtf8(dialogs::ControlText(dialog, id)).c_str());
         }
@@ -375,9 +380,9 @@ public:
         int timeout = -1;
         if (deadline) {
             const std::uint64_t now = platform::clock::NowMs();
-            timeout = *deadline > now ? static_cast<int>(std::min<std::uint64_t>(*deadline - now,
-                                                                                   1 << 30))
-                                      : 0;
+            timeout = *deadline > now
+                          ? static_cast<int>(std::min<std::uint64_t>(*deadline - now, 1 << 30))
+                          : 0;
         }
         if (platform::HasQueuedMessage()) timeout = 0;
         Iterate(timeout);
@@ -392,11 +397,11 @@ public:
     }
     void Sleep(std::uint32_t ms) override {
         timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-        while (nanosleep(&ts, &ts) != 0) {}
+        while (nanosleep(&ts, &ts) != 0) {
+        }
     }
 
-    int ShowMessageBox(HWND, std::string_view text, std::string_view caption,
-                       UINT type) override {
+    int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) override {
         GtkMessageType kind = GTK_MESSAGE_OTHER;
         switch (type & MB_ICONMASK) {
         case MB_ICONSTOP: kind = GTK_MESSAGE_ERROR; break;
@@ -404,8 +409,9 @@ public:
         case MB_ICONWARNING: kind = GTK_MESSAGE_WARNING; break;
         case MB_ICONINFORMATION: kind = GTK_MESSAGE_INFO; break;
         }
-        GtkWidget* box = gtk_message_dialog_new(game_ ? GTK_WINDOW(game_) : nullptr, GTK_DIALOG_MODAL,
-                                                kind, GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
+        GtkWidget* box =
+            gtk_message_dialog_new(game_ ? GTK_WINDOW(game_) : nullptr, GTK_DIALOG_MODAL, kind,
+                                   GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
         gtk_window_set_title(GTK_WINDOW(box), ToUtf8(caption).c_str());
         gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
         struct Button {
@@ -416,7 +422,9 @@ public:
         switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL: buttons = {{"_OK", IDOK}, {"_Cancel", IDCANCEL}}; break;
         case MB_YESNO: buttons = {{"_Yes", IDYES}, {"_No", IDNO}}; break;
-        case MB_YESNOCANCEL: buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}}; break;
+        case MB_YESNOCANCEL:
+            buttons = {{"_Yes", IDYES}, {"_No", IDNO}, {"_Cancel", IDCANCEL}};
+            break;
         case MB_RETRYCANCEL: buttons = {{"_Retry", IDRETRY}, {"_Cancel", IDCANCEL}}; break;
         case MB_ABORTRETRYIGNORE:
             buttons = {{"_Abort", IDABORT}, {"_Retry", IDRETRY}, {"_Ignore", IDIGNORE}};
@@ -467,12 +475,12 @@ public:
             } else {
                 gtk_widget_hide(game_);
             }
-        } else if (dialogs::IsDialogWindow(hwnd)) {
+        } else if (IsDialogWindow(hwnd)) {
             dialogView_.DialogShown(hwnd, visible);
         }
     }
     void WindowTextChanged(HWND hwnd) override {
-        if (dialogs::IsDialogWindow(hwnd)) dialogView_.TitleChanged(hwnd);
+        if (IsDialogWindow(hwnd)) dialogView_.TitleChanged(hwnd);
     }
 
     GtkDialogView& dialogView() { return dialogView_; }
@@ -560,9 +568,9 @@ private:
     void ApplyCursor() {
         if (!area_ || !gtk_widget_get_realized(area_)) return;
         GdkWindow* win = gtk_widget_get_window(area_);
-        GdkCursor* cursor =
-            cursorVisible_ ? nullptr
-                           : gdk_cursor_new_for_display(gdk_window_get_display(win), GDK_BLANK_CURSOR);
+        GdkCursor* cursor = cursorVisible_ ? nullptr
+                                           : gdk_cursor_new_for_display(gdk_window_get_display(win),
+                                                                        GDK_BLANK_CURSOR);
         gdk_window_set_cursor(win, cursor);
         if (cursor) g_object_unref(cursor);
     }

@@ -13,7 +13,14 @@ const SecretSchema* Schema() {
         "net.morvandel.Client.Password",
         SECRET_SCHEMA_NONE,
         {{"login", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -22,9 +29,9 @@ public:
     bool Store(std::string_view account, std::string_view secret) override {
         const std::string login(account), value(secret);
         GError* error = nullptr;
-        const gboolean ok = secret_password_store_sync(
-            Schema(), SECRET_COLLECTION_DEFAULT, "Morvandel password", value.c_str(), nullptr,
-            &error, "login", login.c_str(), nullptr);
+        const gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                       "Morvandel password", value.c_str(), nullptr,
+                                                       &error, "login", login.c_str(), nullptr);
         if (error) g_error_free(error);
         return ok;
     }

@@ -125,15 +125,11 @@ bool SheetMessage(DialogState& sheet, UINT message, WPARAM wParam, LPARAM lParam
             SendApply(sheet);
             EndDialog(sheet.hwnd, sheet.applied ? 1 : 0);
             return true;
-        case IDCANCEL:
-            EndDialog(sheet.hwnd, 0);
-            return true;
+        case IDCANCEL: EndDialog(sheet.hwnd, 0); return true;
         case IDC_SHEET_APPLY:
             if (AnyChanged(sheet)) SendApply(sheet);
             return true;
-        case IDC_SHEET_TAB:
-            ShowPage(sheet, static_cast<int>(lParam));
-            return true;
+        case IDC_SHEET_TAB: ShowPage(sheet, static_cast<int>(lParam)); return true;
         }
         return true;
     }
@@ -232,10 +228,9 @@ DialogState* Create(HINSTANCE instance, const DialogTemplate& tmpl, HWND owner, 
         ControlState c;
         c.id = ct.id;
         c.kind = ct.kind;
-        c.hwnd = CreateWindowEx(0, kControlClass, ct.text, WS_CHILD | WS_VISIBLE, ct.x, ct.y,
-                                ct.width, ct.height, hwnd,
-                                reinterpret_cast<HMENU>(static_cast<intptr_t>(ct.id)), instance,
-                                nullptr);
+        c.hwnd = CreateWindowEx(
+            0, kControlClass, ct.text, WS_CHILD | WS_VISIBLE, ct.x, ct.y, ct.width, ct.height, hwnd,
+            reinterpret_cast<HMENU>(static_cast<intptr_t>(ct.id)), instance, nullptr);
         state->controls.push_back(c);
     }
     g_dialogs.push_back(std::move(state));
@@ -265,8 +260,8 @@ void ShowPage(DialogState& sheet, int index) {
     if (index < 0 || index >= static_cast<int>(sheet.pages.size())) return;
     if (!sheet.pages[index]) {
         const PROPSHEETPAGE& page = sheet.header->pages[index];
-        DialogState* p = Create(sheet.header->instance, *page.pTemplate, sheet.hwnd, page.proc,
-                                true);
+        DialogState* p =
+            Create(sheet.header->instance, *page.pTemplate, sheet.hwnd, page.proc, true);
         if (!p) return;
         sheet.pages[index] = p->hwnd;
         HWND hwnd = p->hwnd;
@@ -530,8 +525,7 @@ const DialogTemplate* PageTemplate(HWND sheet, int page) {
 
 bool PageChanged(HWND sheet, int page) {
     DialogState* d = Find(sheet);
-    if (!d || !d->isSheet || page < 0 || page >= static_cast<int>(d->changed.size()))
-        return false;
+    if (!d || !d->isSheet || page < 0 || page >= static_cast<int>(d->changed.size())) return false;
     return d->changed[page];
 }
 
