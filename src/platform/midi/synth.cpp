@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/settings/registry.h"
 #include "platform/sound/audio_out.h"
 
 namespace platform::midi::synth {
@@ -30,10 +31,26 @@ bool IsFile(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
+// The "SoundFont" value of the client's settings key, the player's first, then the machine's.
+std::string SoundFontSetting() {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(root, "SOFTWARE\\Quorvex\\Morvandel", &key) != REG_RESULT_OK) continue;
+        std::array<char, 1024> path{};
+        uint32_t type = 0;
+        uint32_t size = path.size() - 1;
+        int32_t r = RegQueryValueEx(key, "SoundFont", &type, path.data(), &size);
+        RegCloseKey(key);
+        if (r == REG_RESULT_OK && type == REG_SZ && IsFile(path.data())) return path.data();
+    }
+    return {};
+}
+
 } // namespace
 
 std::string FindSoundFont() {
     if (const char* env = std::getenv("MORVANDEL_SOUNDFONT"); env && IsFile(env)) return env;
+    if (std::string set = SoundFontSetting(); !set.empty()) return set;
     if (fluid_settings_t* probe = new_fluid_settings()) {
         char* def = nullptr;
         std::string found;

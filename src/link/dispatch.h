@@ -1,0 +1,56 @@
+#pragma once
+// Host messages: the first payload byte is the type. DispatchHostMessage runs the handling of one
+// message at once, inside the link's socket notice.
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+using HostMessageHandler = void (*)(const uint8_t* payload, int length);
+
+enum class HostDirection : uint8_t { ToHost, FromHost, Both };
+
+// One row per type code. An inbound message shorter than minLength (or of another length when
+// exact is set) is dropped before its handler runs, so a handler may read every field of the
+// message's shortest form. Forms that carry more (an accepted answer, a longer sub-kind) are
+// checked by the handler against the length it is given.
+struct HostMessageType {
+    uint8_t code;
+    const char* outName; // the client's message, null when the client never sends it
+    const char* inName;  // the host's message, null when the host never sends it
+    HostDirection direction;
+    uint16_t minLength;
+    bool exact;
+    HostMessageHandler handler; // null: recognised and dropped until its screen exists
+};
+
+void DispatchHostMessage(const uint8_t* payload, int length);
+
+// The whole table, in code order, and the row of one code (null for unknown codes).
+std::span<const HostMessageType> HostMessageTypes();
+const HostMessageType* FindHostMessageType(uint8_t code);
+
+// Little-endian fields at any place of a payload.
+inline uint16_t ReadU16LE(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+inline uint32_t ReadU32LE(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+inline int16_t ReadI16LE(const uint8_t* bytes) { return static_cast<int16_t>(ReadU16LE(bytes)); }
+inline int32_t ReadI32LE(const uint8_t* bytes) { return static_cast<int32_t>(ReadU32LE(bytes)); }
+
+// Ping state.
+extern int32_t g_pingPending;
+extern int32_t g_pingSequence;
+extern int64_t g_pingSentAt;
+// The last text line from the host.
+extern char g_hostText[1000];
+
+// Handlers of this file's own messages.
+void HandleResLogin(const uint8_t* payload, int length);
+void HandleTextMsg(const uint8_t* payload, int length);
+void HandleResPing(const uint8_t* payload, int length);
+void HandleResCharSelect(const uint8_t* payload, int length);
+void HandleCharRefresh(const uint8_t* payload, int length);

@@ -1,0 +1,246 @@
+#include "link/vqlink.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/login_state.h"
+#include "link/connection.h"
+#include "link/dispatch.h"
+#include "shell/quit.h"
+#include "toolkit/util/util.h"
+
+VQLink g_link;
+
+namespace {
+
+constexpr uint8_t kLongLength = 0xFF;
+
+} // namespace
+
+VQLink::VQLink() = default;
+
+int VQLink::PutEscaped(int position, uint8_t byte) {
+    switch (byte) {
+    case VQC_STX:
+        m_sendBuffer[position++] = VQC_DLE;
+        m_sendBuffer[position++] = 0x00;
+        break;
+    case VQC_ETX:
+        m_sendBuffer[position++] = VQC_DLE;
+        m_sendBuffer[position++] = 0x01;
+        break;
+    case VQC_DLE:
+        m_sendBuffer[position++] = VQC_DLE;
+        m_sendBuffer[position++] = 0x02;
+        break;
+    default: m_sendBuffer[position++] = byte; break;
+    }
+    return position;
+}
+
+void VQLink::Send(const uint8_t* data, int length) { SendFrame(data, length); }
+
+void VQLink::SendFrame(const uint8_t* data, int length) {
+    if (length < 1) return;
+    if (length > kMaxLinkMessage) {
+        DebugTrace("VQLink::Send: message too long for a frame");
+        return;
+    }
+    const uint16_t crc = Crc16(data, static_cast<uint32_t>(length));
+    int pos = 0;
+    m_sendBuffer[pos++] = VQC_STX;
+    pos = PutEscaped(pos, static_cast<uint8_t>(m_sendSequence));
+    m_sendSequence = (m_sendSequence + 1) % 256;
+    if (length < 255) {
+        pos = PutEscaped(pos, static_cast<uint8_t>(length));
+    } else {
+        pos = PutEscaped(pos, kLongLength);
+        pos = PutEscaped(pos, static_cast<uint8_t>(length & 0xFF));
+        pos = PutEscaped(pos, static_cast<uint8_t>(length >> 8));
+    }
+    for (int i = 0; i < length; ++i) pos = PutEscaped(pos, data[i]);
+    // Crc16 hands the CRC byte-swapped: its low byte is the CRC's high byte.
+    pos = PutEscaped(pos, static_cast<uint8_t>(crc & 0xFF));
+    pos = PutEscaped(pos, static_cast<uint8_t>(crc >> 8));
+    m_sendBuffer[pos++] = VQC_ETX;
+    m_sendLength = pos;
+    Write(m_sendBuffer.data(), static_cast<size_t>(pos));
+}
+
+void VQLink::Write(const uint8_t* data, size_t length) {
+    if (m_socket == INVALID_SOCKET || m_sendFailed) return;
+    // Frames go out in order: once something waits, later frames wait behind it.
+    if (PendingOutput() == 0) {
+        m_pending.clear();
+        m_pendingOffset = 0;
+        size_t sent = 0;
+        while (sent < length) {
+            const int n = WsSend(m_socket, data + sent, static_cast<int>(length - sent));
+            if (n > 0) {
+                sent += static_cast<size_t>(n);
+                continue;
+            }
+            if (n == SOCKET_ERROR) {
+                const int error = WSAGetLastError();
+                if (error != WSAEWOULDBLOCK) {
+                    ConnectionLost(error);
+                    return;
+                }
+            }
+            break;
+        }
+        data += sent;
+        length -= sent;
+        if (length == 0) return;
+    }
+    m_pending.insert(m_pending.end(), data, data + length);
+}
+
+bool VQLink::FlushPending() {
+    while (PendingOutput() > 0) {
+        const int n = WsSend(m_socket, m_pending.data() + m_pendingOffset,
+                             static_cast<int>(std::min<size_t>(PendingOutput(), 1 << 20)));
+        if (n > 0) {
+            m_pendingOffset += static_cast<size_t>(n);
+            continue;
+        }
+        if (n == SOCKET_ERROR) {
+            const int error = WSAGetLastError();
+            if (error != WSAEWOULDBLOCK) {
+                ConnectionLost(error);
+                return false;
+            }
+        }
+        return true;
+    }
+    m_pending.clear();
+    m_pendingOffset = 0;
+    return true;
+}
+
+void VQLink::OnWritable() {
+    if (m_socket == INVALID_SOCKET || m_sendFailed) return;
+    FlushPending();
+}
+
+void VQLink::ConnectionLost(int error) {
+    m_sendFailed = true;
+    m_pending.clear();
+    m_pendingOffset = 0;
+    if (g_connectPending) {
+        // Still connecting: the connecting dialog reports the closed socket.
+        g_connectResult = -1;
+        g_connectPending = 0;
+        return;
+    }
+    WorldSocketClosed(error);
+}
+
+void VQLink::Receive() {
+    if (m_socket == INVALID_SOCKET) return;
+    const int n = WsRecv(m_socket, m_receiveBuffer.data(), kLinkBufferSize);
+    if (n <= 0) return;
+    ParseBytes(n);
+}
+
+void VQLink::Feed(std::span<const uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const size_t n = std::min<size_t>(bytes.size(), kLinkBufferSize);
+        std::memcpy(m_receiveBuffer.data(), bytes.data(), n);
+        ParseBytes(static_cast<int>(n));
+        bytes = bytes.subspan(n);
+    }
+}
+
+void VQLink::ParseFatal(const char* text) {
+    SaveMapIfInDungeon();
+    QuitGameWith(text);
+}
+
+void VQLink::ParseBytes(int count) {
+    count = std::clamp(count, 0, kLinkBufferSize);
+    for (int i = 0; i < count; ++i) {
+        const uint8_t byte = m_receiveBuffer[i];
+        switch (m_receiveState) {
+        case 0:
+            if (byte != VQC_STX) {
+                ParseFatal("Comm Error: Broken Frame");
+                return;
+            }
+            m_receiveState = 1;
+            m_receiveCount = 0;
+            break;
+        case 1:
+            if (m_receiveCount >= kLinkBufferSize) {
+                ParseFatal("Comm Error: Oversized Packet");
+                return;
+            }
+            if (byte == VQC_STX) {
+                ParseFatal("Comm Error: Framing Error");
+                return;
+            }
+            if (byte == VQC_ETX) {
+                ProcessFrame();
+                std::memset(m_frameBuffer.data(), 0, static_cast<size_t>(m_receiveCount));
+                m_receiveState = 0;
+                m_receiveCount = 0;
+            } else if (byte == VQC_DLE) {
+                m_receiveState = 2;
+            } else {
+                m_frameBuffer[m_receiveCount++] = byte;
+            }
+            break;
+        default:
+            if (byte > 0x02) {
+                ParseFatal("Comm Error: Erroneous VQC_DLE");
+                return;
+            }
+            // The escape byte was seen in state 1, so the count is below the limit.
+            m_frameBuffer[m_receiveCount++] = byte == 0x00   ? VQC_STX
+                                              : byte == 0x01 ? VQC_ETX
+                                                             : VQC_DLE;
+            m_receiveState = 1;
+            break;
+        }
+    }
+}
+
+void VQLink::ProcessFrame() {
+    const uint8_t* frame = m_frameBuffer.data();
+    const int count = m_receiveCount;
+    // Bytes past the count are zero (the buffer is cleared after every frame), so a frame too
+    // short for its header reads zeros and fails the tests below.
+    int length;
+    int payloadStart;
+    int overhead;
+    if (frame[1] != kLongLength) {
+        length = frame[1];
+        payloadStart = 2;
+        overhead = 4;
+    } else {
+        length = frame[2] | (frame[3] << 8);
+        payloadStart = 4;
+        overhead = 6;
+        if (length < 255) {
+            QuitGameWith("Comm Error: Improper Frame Format");
+            return;
+        }
+    }
+    if (length != count - overhead) {
+        QuitGameWith("Comm Error: Embedded Framing Error");
+        return;
+    }
+    const uint8_t* payload = frame + payloadStart;
+    const uint16_t received = static_cast<uint16_t>(frame[count - 2] | (frame[count - 1] << 8));
+    if (received != Crc16(payload, static_cast<uint32_t>(length))) {
+        QuitGameWith("Comm Error: Stream Socket Integretity Failure");
+        return;
+    }
+    const int sequence = frame[0];
+    if (sequence != (m_lastReceivedSequence + 1) % 256) {
+        QuitGameWith("Comm Error: TCP Sequencing Failure");
+        return;
+    }
+    DispatchHostMessage(payload, length);
+    m_lastReceivedSequence = sequence;
+}

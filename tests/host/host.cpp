@@ -1,3 +1,0 @@
-namespace host {
-int HostVersion() { return 1; }
-} // namespace host

@@ -1,0 +1,109 @@
+#pragma once
+// A scripted world host on loopback for the tests and the run command. It speaks the frame
+// format with its own codec and plays a scenario: handlers by message type answer what the
+// client sends. Handlers run on the host's own thread.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/frame_codec.h"
+
+namespace host {
+
+inline constexpr uint16_t kWorldPort = 5000;
+
+struct Message {
+    uint8_t sequence = 0;
+    std::vector<uint8_t> payload;
+    uint8_t type() const { return payload.empty() ? 0xFF : payload[0]; }
+};
+
+// A loopback address 127.0.0.N (N in 2..250) derived from a name, so that scenarios run in
+// parallel on the one port.
+std::string TestAddress(std::string_view name);
+// The same as a host-order IPv4 number.
+uint32_t TestAddressIpv4(std::string_view name);
+
+class ScriptedHost {
+public:
+    using Handler = std::function<void(ScriptedHost&, const Message&)>;
+
+    explicit ScriptedHost(std::string address, uint16_t port = kWorldPort);
+    ~ScriptedHost();
+    ScriptedHost(const ScriptedHost&) = delete;
+    ScriptedHost& operator=(const ScriptedHost&) = delete;
+
+    // Listens; false when the address cannot be bound.
+    bool Start();
+    void Stop();
+
+    // The handler for one message type (replacing an earlier one), and for all others.
+    void On(uint8_t type, Handler handler);
+    void OnOther(Handler handler);
+
+    // A message framed with the host's next sequence number (0 first, wrapping after 255).
+    void Send(std::span<const uint8_t> payload);
+    void Send(std::initializer_list<uint8_t> payload);
+    // Bytes put on the wire as they are.
+    void SendRaw(std::span<const uint8_t> bytes);
+    // The sequence number of the next framed message.
+    void SetNextSequence(uint8_t sequence);
+    // Closes the client's connection; the host goes on listening.
+    void CloseClient();
+    // Closes the connection and forgets handlers, received messages, errors and the sequence.
+    void Reset();
+
+    // Real-time waits (the host runs on its own thread).
+    bool WaitForClient(int timeoutMs);
+    bool WaitForMessages(size_t count, int timeoutMs);
+    bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+    std::vector<Message> Received() const;
+    size_t ReceivedCount() const;
+    // Stream and frame faults seen in what the client sent, and sequence gaps.
+    std::vector<std::string> Errors() const;
+    bool HasClient() const;
+    // Bytes received from the client in total.
+    size_t BytesReceived() const;
+    const std::string& Address() const { return m_address; }
+    uint16_t Port() const { return m_port; }
+
+    // Pauses reading from the client (to let its send buffer fill) and resumes.
+    void PauseReading(bool paused);
+
+private:
+    void Run();
+    void OnBytes(std::span<const uint8_t> bytes);
+    void CloseClientLocked();
+    void Wake();
+
+    std::string m_address;
+    uint16_t m_port;
+    int m_listen = -1;
+    int m_client = -1;
+    int m_wake[2] = {-1, -1};
+    bool m_stop = false;
+    bool m_paused = false;
+    std::thread m_thread;
+
+    mutable std::mutex m_mutex; // everything below, and the client socket
+    std::mutex m_sendMutex;     // one writer on the wire at a time
+    std::map<uint8_t, Handler> m_handlers;
+    Handler m_other;
+    FrameDecoder m_decoder;
+    std::vector<Message> m_received;
+    std::vector<std::string> m_errors;
+    size_t m_bytesReceived = 0;
+    uint8_t m_sendSequence = 0;
+    int m_expectedSequence = 0;
+};
+
+} // namespace host
