@@ -86,7 +86,8 @@ void QueueMouseEvent(UINT message, int x, int y, HWND target = nullptr);
 void QueueActivateApp(bool active);
 
 // ---- Queue state for wait loops -------------------------------------------------------------
-// True when PeekMessage without a filter would find something (timers due included).
+// True when the waiting GetMessage (or, outside one, PeekMessage without a filter) would find
+// something, timers due included.
 bool HasQueuedMessage();
 // The clock time at which the next timer falls due, if any timer is set.
 std::optional<std::uint64_t> NextTimerDeadline();

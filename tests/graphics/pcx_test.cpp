@@ -215,6 +215,13 @@ TEST(BmpPicture, GeneratedCursorDecodes) {
     auto cut = bmp;
     cut.resize(cut.size() - 1);
     EXPECT_FALSE(kit::DecodeBmpPicture(cut, &pic));
+    auto topDown = bmp; // a height of -3 stores the rows top first
+    topDown[22] = 0xFD, topDown[23] = topDown[24] = topDown[25] = 0xFF;
+    ASSERT_TRUE(kit::DecodeBmpPicture(topDown, &pic));
+    EXPECT_EQ(pic.pixels[0], img.At(0, 2));
+    auto lowest = bmp; // INT32_MIN has no positive height
+    lowest[22] = lowest[23] = lowest[24] = 0, lowest[25] = 0x80;
+    EXPECT_FALSE(kit::DecodeBmpPicture(lowest, &pic));
 }
 
 } // namespace

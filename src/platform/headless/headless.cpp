@@ -263,6 +263,7 @@ bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs) {
 void RunFor(std::uint64_t ms) {
     const std::uint64_t end = platform::clock::NowMs() + ms;
     RunUntil([end] { return platform::clock::NowMs() >= end; }, ms);
+    DispatchPending();
 }
 
 void DispatchPending() {

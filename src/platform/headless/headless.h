@@ -66,7 +66,7 @@ int CursorDisplayCount();
 // Dispatches messages (translating them) until `done` returns true, WM_QUIT comes (it is posted
 // again so an outer loop still sees it) or the clock has moved by maxMs. Returns done().
 bool RunUntil(const std::function<bool()>& done, std::uint64_t maxMs);
-// Dispatches what is queued, then lets the clock run for ms.
+// Dispatches messages while the clock runs for ms, and what is due at its end.
 void RunFor(std::uint64_t ms);
 // Dispatches every message waiting now without letting time move (timers already due fire).
 void DispatchPending();

@@ -2,6 +2,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace kit {
@@ -101,6 +102,7 @@ bool DecodeBmpPicture(std::span<const uint8_t> data, Picture* out) {
     } else {
         return false;
     }
+    if (height == INT32_MIN) return false;
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > kScreenWidth || height > kScreenHeight) return false;

@@ -33,7 +33,8 @@ constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
 // Opaque handles. Each is defined by the part of the layer that owns it (windows here, device
-// contexts and fonts in gdi, palettes in kit); the client only passes them around.
+// contexts in gdi, palettes in kit); the client only passes them around. HFONT is gdi's own
+// (platform/gdi/gdi.h).
 struct HWND__;
 struct HINSTANCE__;
 struct HMENU__;
@@ -41,7 +42,6 @@ struct HICON__;
 struct HCURSOR__;
 struct HBRUSH__;
 struct HDC__;
-struct HFONT__;
 struct HPALETTE__;
 struct HBITMAP__;
 struct HHOOK__;
@@ -53,7 +53,6 @@ using HICON = HICON__*;
 using HCURSOR = HCURSOR__*;
 using HBRUSH = HBRUSH__*;
 using HDC = HDC__*;
-using HFONT = HFONT__*;
 using HPALETTE = HPALETTE__*;
 using HBITMAP = HBITMAP__*;
 using HHOOK = HHOOK__*;

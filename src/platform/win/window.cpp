@@ -71,6 +71,11 @@ std::vector<Timer> g_timers;
 UINT_PTR g_nextThreadTimerId = 0x7F00;
 std::vector<std::unique_ptr<HHOOK__>> g_hooks; // last installed first in the chain
 DWORD g_lastMessageTime = 0;
+// The filter of the GetMessage that is waiting: only what it would take ends the wait.
+struct WaitFilter {
+    HWND hwnd = nullptr;
+    UINT lo = 0, hi = 0;
+} g_waitFilter;
 
 // Shared with back-end threads.
 std::mutex g_queueMutex;
@@ -729,7 +734,11 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     MSG m;
     while (!FindMessage(&m, hwnd, filterMin, filterMax, true)) {
-        platform::CurrentBackend().Wait(platform::NextTimerDeadline());
+        const WaitFilter saved = g_waitFilter;
+        g_waitFilter = {hwnd, filterMin, filterMax};
+        const auto deadline = platform::NextTimerDeadline();
+        platform::CurrentBackend().Wait(deadline);
+        g_waitFilter = saved;
     }
     g_lastMessageTime = m.time;
     if (msg) *msg = m;
@@ -1065,13 +1074,16 @@ void QueueActivateApp(bool active) {
 
 bool HasQueuedMessage() {
     MSG m;
-    return FindMessage(&m, nullptr, 0, 0, false);
+    return FindMessage(&m, g_waitFilter.hwnd, g_waitFilter.lo, g_waitFilter.hi, false);
 }
 
 std::optional<std::uint64_t> NextTimerDeadline() {
     std::optional<std::uint64_t> best;
-    for (const auto& t : g_timers)
+    if (!RangeHas(g_waitFilter.lo, g_waitFilter.hi, WM_TIMER)) return best;
+    for (const auto& t : g_timers) {
+        if (g_waitFilter.hwnd && !(t.hwnd && IsDescendant(g_waitFilter.hwnd, t.hwnd))) continue;
         if (!best || t.due < *best) best = t.due;
+    }
     return best;
 }
 

@@ -7,14 +7,12 @@
 #include <new>
 
 #include "platform/win/win.h"
+#include "shell/quit.h"
 #include "shell/settings.h"
 #include "toolkit/audio/music.h"
 #include "toolkit/graphics/archive.h"
 
 using namespace platform::dsound;
-
-// The shell's main window. Weak until the shell defines it, so the sound code links alone.
-[[gnu::weak]] HWND g_mainWindow = nullptr;
 
 std::unique_ptr<WaveSoundPlayer> g_soundPlayer;
 uint8_t g_soundSuspended = 0;
