@@ -3,6 +3,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
+#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
@@ -16,6 +17,7 @@ struct CursorTest : ::testing::Test {
     void SetUp() override {
         headless::Install();
         kit::ResetKit();
+        g_appActive = 1;
         const std::string dir = ScratchDir();
         assetgen::AssetSet set;
         assetgen::AddGraphicsAssets(set);
@@ -125,6 +127,12 @@ TEST_F(CursorTest, HookSwallowsMovesUnlessPassThroughIsOn) {
     GetMousePosition(&x, &y);
     EXPECT_EQ(x, 51);
     EXPECT_EQ(y, 60);
+    // While the application is inactive the position is not taken.
+    g_appActive = 0;
+    event.pt = {70, 80};
+    MouseHookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event));
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 51);
 }
 
 // ---- Mouse regions ----
