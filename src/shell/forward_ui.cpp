@@ -1,4 +1,5 @@
 #include "shell/forward.h"
+#include "toolkit/util/util.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
@@ -39,7 +40,7 @@ void ChatBoxRepeatTick() {}
 void ClearMailboxNumber() {}
 const char* MailboxNumber() { return nullptr; }
 void PrintLarge(int, int, int, const char*) {}
-int RandomRange(int, int) { return 0; }
+int RandomRange(int low, int high) { return ::RandomRange(low, high); }
 int ClockTimerElapsed(int) { return 0; }
 void ArmClockTimer(int, int32_t) {}
 
