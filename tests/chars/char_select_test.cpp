@@ -12,6 +12,7 @@
 #include "host/char_world.h"
 #include "link/dispatch.h"
 #include "link/link_support.h"
+#include "platform/kit/fg.h"
 #include "shell/quit.h"
 #include "town/char_select.h"
 
@@ -117,6 +118,28 @@ TEST(CharSelect, ListAnswerIsBoundedByThePayload) {
     const Bytes truncated = {0x28, 3, 'A', 'b'};
     DispatchHostMessage(truncated.data(), static_cast<int>(truncated.size()));
     EXPECT_EQ(g_charListCount, 0);
+}
+
+// A list that arrives under a pop-up waits for it: nothing is drawn over the open box.
+TEST(CharSelect, ListUnderAPopupIsDrawnOnceItCloses) {
+    headless::Install();
+    kit::ResetKit();
+    g_currentScreen = SCR_CHARACTER_SELECT;
+    ShowRaceList(&g_newCharRace);
+    const int boxPixel = fg_getpixel(300, 250);
+    const Bytes list = ListMessage(1, {"Borin"});
+    DispatchHostMessage(list.data(), static_cast<int>(list.size()));
+    EXPECT_EQ(g_charListCount, 1);
+    EXPECT_EQ(g_charListRedrawPending, 1);
+    EXPECT_EQ(g_charAxeOn, 0);
+    CharSelectFrame();
+    EXPECT_EQ(g_charListRedrawPending, 1);
+    EXPECT_EQ(fg_getpixel(300, 250), boxPixel);
+    ASSERT_EQ(RaceListClick(300, 195), 1);
+    EXPECT_EQ(g_newCharRace, 0);
+    CharSelectFrame();
+    EXPECT_EQ(g_charListRedrawPending, 0);
+    EXPECT_EQ(g_charAxeOn, 1);
 }
 
 class CharSelectHost : public linktest::LinkFixture {

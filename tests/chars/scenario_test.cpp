@@ -27,6 +27,7 @@
 #include "shell/frame_work.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
+#include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "town/char_select.h"
@@ -141,6 +142,13 @@ protected:
         ASSERT_EQ(g_charListCount, 2);
     }
 
+    static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
+        Bytes out;
+        for (int y = miny; y <= maxy; ++y)
+            for (int x = minx; x <= maxx; ++x) out.push_back(kit::ShownFrame().pixels[y * 640 + x]);
+        return out;
+    }
+
     std::string dir;
     std::filesystem::path oldCwd;
     std::unique_ptr<host::ScriptedHost> server;
@@ -154,6 +162,13 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     // The screen fades in over its per-frame ticks.
     ASSERT_TRUE(Run([] { return g_charSelectFadeStep == 31; }));
     EXPECT_EQ(kit::ShownFrame().palette, g_workPalette);
+
+    // Hovering lights a button; the flames move on their own.
+    const Bytes createBefore = ShownArea(110, 210, 357, 385);
+    headless::MouseMove(150, 370);
+    ASSERT_TRUE(Run([&] { return ShownArea(110, 210, 357, 385) != createBefore; }));
+    const Bytes flames = ShownArea(445, 505, 126, 200);
+    ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
 
     // Create: the name is taken as the prompt hands it over, then race, class and gender.
     headless::Click(150, 370);
@@ -205,6 +220,15 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_STREQ(g_ownChar.name, "Dain");
     EXPECT_EQ(g_ownChar.charClass, 4);
     EXPECT_EQ(g_exitMessage, nullptr);
+
+    // Change characters from the training ground: the choice goes back there.
+    SwitchScreen(SCR_TRAINING_GROUND);
+    headless::Click(37, 196);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+    headless::Click(500, 440);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TRAINING_GROUND; }));
+    EXPECT_EQ(world.Requests().back(), "select Borin");
+    EXPECT_STREQ(g_ownChar.name, "Borin");
 }
 
 TEST_F(CharSelectScenario, ShortSelectionAnswerEndsTheProgram) {
