@@ -85,10 +85,6 @@ void ChatBoxRepeatTick();
 void ClearMailboxNumber();
 const char* MailboxNumber();
 void PrintLarge(int x, int y, int colour, const char* text);
-int RandomRange(int low, int high);
-// ClockTimerElapsed on the shared pairs: 0 chatter, 1 drink, 2 palette cycling.
-int ClockTimerElapsed(int timer);
-void ArmClockTimer(int timer, int32_t periodMs);
 
 // ---- Host link (subsystem 1, link) -----------------------------------------------------------
 void MVDULogin(const char* charName, const char* loginId, const char* password);

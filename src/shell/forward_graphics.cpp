@@ -1,35 +1,86 @@
-#include "shell/forward.h"
+#include <array>
 
-// Not built yet: each call does what the shell can live with until it is wired.
+#include "shell/forward.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/screen.h"
+
 namespace fwd {
 
-bool CreateFgiMutex() { return true; }
+namespace {
+// Never written: a fade or a logical palette starts from it.
+const std::array<uint8_t, 768> kBlackPalette{};
+
+struct StartArchive {
+    const char* file;
+    int32_t* handle;
+};
+} // namespace
+
+bool CreateFgiMutex() { return ::CreateFgiMutex() != 0; }
 void CloseFgiMutex() {}
-const char* OpenResourceArchives() { return nullptr; }
-void CloseResourceArchives() {}
-int GetPcxPalette(const char*, uint8_t*, int) { return 0; }
-int ShowPcxResource(const char*, int, int) { return 0; }
-void ClampPaletteWhite(uint8_t*, int, int) {}
-void InstallUiColors(uint8_t*) {}
-void FadeToBlack(int) {}
-void FadeFromBlack(int, const uint8_t*) {}
-void FadeToGrey(int) {}
-void FlushInputMessages() {}
-void SaveScreen() {}
-void ClearMouseRegions() {}
-bool DispatchMouseRegions(HWND, UINT, WPARAM, LPARAM) { return false; }
-void InitMouseCursor(HINSTANCE) {}
-void SetMouseMovePassThrough(int) {}
-void ShowMouseCursor(int) {}
-void MarkMouseCursorHidden() {}
-void ShutdownMouseCursor() {}
-uint8_t* WorkPalette() { return nullptr; }
-const uint8_t* BlackPalette() { return nullptr; }
-int GenArchive() { return 0; }
-int Gen2Archive() { return 0; }
-int DungeonArchive() { return 0; }
-int CardsArchive() { return 0; }
-int ArenaArchive() { return 0; }
-int IconArchive() { return 0; }
+
+const char* OpenResourceArchives() {
+    static const StartArchive kArchives[] = {
+        {"GEN.RES", &g_genArchive},       {"GEN2.RES", &g_gen2Archive},
+        {"MUSSND.RES", &g_soundArchive},  {"DUNGEON.RES", &g_dungeonArchive},
+        {"VICN.RES", &g_iconArchive},     {"FMKR.RES", &g_portraitArchive},
+        {"BATTLE.RES", &g_battleArchive}, {"ANIMS.RES", &g_animsArchive},
+        {"CARDS.RES", &g_cardsArchive},   {"NPC.RES", &g_npcArchive},
+        {"ARENA.RES", &g_arenaArchive},
+    };
+    for (const StartArchive& a : kArchives) {
+        *a.handle = OpenResourceFile(a.file);
+        if (*a.handle == 0) return a.file;
+    }
+    return nullptr;
+}
+
+void CloseResourceArchives() {
+    for (int32_t* handle : {&g_genArchive, &g_gen2Archive, &g_soundArchive, &g_dungeonArchive,
+                            &g_portraitArchive, &g_iconArchive, &g_battleArchive, &g_animsArchive,
+                            &g_cardsArchive, &g_npcArchive, &g_arenaArchive}) {
+        if (*handle) CloseResourceFile(*handle);
+        *handle = 0;
+    }
+}
+
+int GetPcxPalette(const char* name, uint8_t* palette, int archive) {
+    return ::GetPcxPalette(name, palette, archive);
+}
+int ShowPcxResource(const char* name, int flags, int archive) {
+    return ::ShowPcxResource(name, flags, archive);
+}
+// Pure white would be taken for the interface's white; the pictures get 254 instead.
+void ClampPaletteWhite(uint8_t* palette, int first, int last) {
+    for (int i = first; i <= last && i < 256; ++i) {
+        uint8_t* e = palette + i * 3;
+        if (e[0] == 255 && e[1] == 255 && e[2] == 255) e[0] = e[1] = e[2] = 254;
+    }
+}
+// Only the work palette takes the interface colours.
+void InstallUiColors(uint8_t*) { ::InstallUiColors(); }
+void FadeToBlack(int speed) { ::FadeToBlack(speed); }
+void FadeFromBlack(int speed, const uint8_t* palette) { ::FadeFromBlack(speed, palette); }
+void FadeToGrey(int speed) { ::FadeToGrey(speed); }
+void FlushInputMessages() { ::FlushInputMessages(); }
+void SaveScreen() { ::SaveScreen(); }
+void ClearMouseRegions() { ::ClearMouseRegions(); }
+bool DispatchMouseRegions(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DispatchMouseRegions(window, message, wParam, lParam) != 0;
+}
+void InitMouseCursor(HINSTANCE instance) { ::InitMouseCursor(g_genArchive, instance); }
+void SetMouseMovePassThrough(int on) { ::SetMouseMovePassThrough(on); }
+void ShowMouseCursor(int show) { ::ShowMouseCursor(show); }
+void MarkMouseCursorHidden() { ::MarkMouseCursorHidden(); }
+void ShutdownMouseCursor() { ::ShutdownMouseCursor(); }
+uint8_t* WorkPalette() { return g_workPalette.data(); }
+const uint8_t* BlackPalette() { return kBlackPalette.data(); }
+int GenArchive() { return g_genArchive; }
+int Gen2Archive() { return g_gen2Archive; }
+int DungeonArchive() { return g_dungeonArchive; }
+int CardsArchive() { return g_cardsArchive; }
+int ArenaArchive() { return g_arenaArchive; }
+int IconArchive() { return g_iconArchive; }
 
 } // namespace fwd

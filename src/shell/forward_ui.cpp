@@ -1,11 +1,13 @@
 #include "shell/forward.h"
+#include "toolkit/ui/game_message.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
+void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
+
 void InitFontsAndTooltips() {}
 void SetDefaultDialogDesc() {}
-void ShowGameMessage(const char*, int) {}
 void ShowChatLine(const char*, int) {}
 bool ChatEntryOpen() { return false; }
 void HideChatEntry() {}
@@ -39,8 +41,5 @@ void ChatBoxRepeatTick() {}
 void ClearMailboxNumber() {}
 const char* MailboxNumber() { return nullptr; }
 void PrintLarge(int, int, int, const char*) {}
-int RandomRange(int, int) { return 0; }
-int ClockTimerElapsed(int) { return 0; }
-void ArmClockTimer(int, int32_t) {}
 
 } // namespace fwd

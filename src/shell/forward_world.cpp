@@ -4,7 +4,8 @@
 namespace fwd {
 
 void RunMapFileUpdater() {}
-bool LoadGameModule(const char*) { return false; }
+// No module loader yet: the start goes on without one.
+bool LoadGameModule(const char*) { return true; }
 void FreeGameModule() {}
 void OpenMapFile() {}
 void ShutMapFile() {}

@@ -22,13 +22,14 @@
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/util/util.h"
 
 HINSTANCE g_instance = nullptr;
 int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
-int32_t g_screenBuffer = 0;
 int32_t g_initDone = 0;
 int32_t g_appActive = 0;
 int32_t g_screenShown = 0;
@@ -285,7 +286,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     fwd::InitFontsAndTooltips();
 
     SetTimer(window, 1, 10, nullptr);
-    fwd::ClockTimerElapsed(1);
+    ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
 
     g_initDone = 1;
     g_appActive = 1;

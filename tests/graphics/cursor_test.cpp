@@ -3,6 +3,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
+#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
@@ -16,6 +17,7 @@ struct CursorTest : ::testing::Test {
     void SetUp() override {
         headless::Install();
         kit::ResetKit();
+        g_appActive = 1; // the cursor follows the mouse only while the client is active
         const std::string dir = ScratchDir();
         assetgen::AssetSet set;
         assetgen::AddGraphicsAssets(set);

@@ -1,15 +1,14 @@
 #include "toolkit/graphics/services.h"
 
-#include <string>
-
-namespace {
-std::string g_pendingExit;
-} // namespace
+#include "shell/forward.h"
+#include "shell/quit.h"
+#include "shell/winmain.h"
 
 void GraphicsQuit(const char* text) {
-    if (text && g_pendingExit.empty()) g_pendingExit = text;
+    if (text && g_exitMessage == nullptr) g_exitMessage = text;
+    QuitGame();
 }
 
-bool GraphicsExitMessageSet() { return !g_pendingExit.empty(); }
-bool GraphicsChatEntryOpen() { return false; }
-bool GraphicsAppActive() { return true; }
+bool GraphicsExitMessageSet() { return g_exitMessage != nullptr; }
+bool GraphicsChatEntryOpen() { return fwd::ChatEntryOpen(); }
+bool GraphicsAppActive() { return g_appActive != 0; }
