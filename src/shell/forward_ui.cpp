@@ -1,45 +1,49 @@
 #include "shell/forward.h"
+#include "shell/quit.h"
 #include "toolkit/ui/game_message.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
+void ShowGameMessage(const char* text, int colour) {
+    Called("ShowGameMessage", colour, 0, text);
+    ::ShowGameMessage(text, colour);
+}
 
-void InitFontsAndTooltips() {}
-void SetDefaultDialogDesc() {}
-void ShowChatLine(const char*, int) {}
-bool ChatEntryOpen() { return false; }
-void HideChatEntry() {}
-void RestoreChatEntry() {}
-void ChatEntryKey(int) {}
-void OpenChatEntry(int, int) {}
-void BlinkChatCaret() {}
-void FlushQueuedMessages() {}
-bool MessageDialogOpen() { return false; }
-void MessageDialogButton(int) {}
-HWND MessageDialogOwner() { return nullptr; }
-bool TextPromptOpen() { return false; }
-void TextPromptKey(int, int) {}
-void BlinkTextPromptCaret() {}
-bool NoticeBoxOpen() { return false; }
-void CloseNoticeBox() {}
-void ClearHoverLabel() {}
-void EraseHoverLabel() {}
-void HideHoverRecord(int) {}
-void UpdateHoverLabel(int, int, int) {}
-void SetHoverLabelColours(int, int, int) {}
-void ResetHoverLabelColours() {}
-void SetFrameColours(int, int, int, int) {}
-void RecentNamesClear(int) {}
-void RecentNamesCycleToInput(int) {}
-void DeleteChatBox() {}
-void CreateChatBox(int, int, int, int) {}
-void DrawChatBox() {}
-bool ChatBoxExists() { return false; }
-void ChatBoxRepeatTick() {}
-void ClearMailboxNumber() {}
-const char* MailboxNumber() { return nullptr; }
-void PrintLarge(int, int, int, const char*) {}
+void InitFontsAndTooltips() { Called("InitFontsAndTooltips"); }
+void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
+void ShowChatLine(const char* text, int b) { Called("ShowChatLine", b, 0, text); }
+bool ChatEntryOpen() { return Answer("ChatEntryOpen") != 0; }
+void HideChatEntry() { Called("HideChatEntry"); }
+void RestoreChatEntry() { Called("RestoreChatEntry"); }
+void ChatEntryKey(int a) { Called("ChatEntryKey", a); }
+void OpenChatEntry(int a, int b) { Called("OpenChatEntry", a, b); }
+void BlinkChatCaret() { Called("BlinkChatCaret"); }
+void FlushQueuedMessages() { Called("FlushQueuedMessages"); }
+bool MessageDialogOpen() { return Answer("MessageDialogOpen") != 0; }
+void MessageDialogButton(int a) { Called("MessageDialogButton", a); }
+HWND MessageDialogOwner() { return g_mainWindow; }
+bool TextPromptOpen() { return Answer("TextPromptOpen") != 0; }
+void TextPromptKey(int a, int b) { Called("TextPromptKey", a, b); }
+void BlinkTextPromptCaret() { Called("BlinkTextPromptCaret"); }
+bool NoticeBoxOpen() { return Answer("NoticeBoxOpen") != 0; }
+void CloseNoticeBox() { Called("CloseNoticeBox"); }
+void ClearHoverLabel() { Called("ClearHoverLabel"); }
+void EraseHoverLabel() { Called("EraseHoverLabel"); }
+void HideHoverRecord(int a) { Called("HideHoverRecord", a); }
+void UpdateHoverLabel(int a, int b, int) { Called("UpdateHoverLabel", a, b); }
+void SetHoverLabelColours(int a, int b, int) { Called("SetHoverLabelColours", a, b); }
+void ResetHoverLabelColours() { Called("ResetHoverLabelColours"); }
+void SetFrameColours(int a, int b, int, int) { Called("SetFrameColours", a, b); }
+void RecentNamesClear(int a) { Called("RecentNamesClear", a); }
+void RecentNamesCycleToInput(int a) { Called("RecentNamesCycleToInput", a); }
+void DeleteChatBox() { Called("DeleteChatBox"); }
+void CreateChatBox(int a, int b, int, int) { Called("CreateChatBox", a, b); }
+void DrawChatBox() { Called("DrawChatBox"); }
+bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
+void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
+void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
+const char* MailboxNumber() { return ""; }
+void PrintLarge(int a, int b, int, const char* text) { Called("PrintLarge", a, b, text); }
 
 } // namespace fwd

@@ -133,7 +133,8 @@ void SpawnUpdater() {
     }
     std::string program = dir + "/VQUPDATE.EXE";
     if (auto found = FindFileNoCase(program)) program = *found;
-    if (!SpawnProcess(program, {"QUORVEX.EXE", "PATCHOK"}))
+    // The command line "QUORVEX.EXE PATCHOK": the program's own name comes first anyway.
+    if (!SpawnProcess(program, {"PATCHOK"}))
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
@@ -184,6 +185,7 @@ int RunMessageLoop() {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     int exitCode = 0;
+    g_startDirectory.fill(0); // the updater is then found in the current directory
     if (ReplaceUpdater(exitCode)) return exitCode;
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
