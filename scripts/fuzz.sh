@@ -15,7 +15,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds=("fuzz/corpus/${name#fuzz_}")
-  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus" "${seeds[@]}" \
+  "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$build/fuzz-logs/$name-" "$corpus" "${seeds[@]}" \
     >"$build/fuzz-logs/$name.log" 2>&1 &
   pids+=("$!:$name")
 done

@@ -106,6 +106,9 @@ bool DeliverSocketReadiness(std::span<const pollfd> ready);
 // most timeoutMs real milliseconds (0: no wait, -1: no bound). Returns true when a notice was
 // posted or the extra descriptor became readable.
 bool PollSocketNotices(int timeoutMs, int extraFd = -1);
+// Host look-ups whose worker has not posted yet. Virtual time must not jump past them: their
+// answer comes in real time.
+bool LookupsInFlight();
 } // namespace net
 
 } // namespace platform

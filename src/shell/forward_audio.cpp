@@ -6,6 +6,6 @@ namespace fwd {
 void InitSound() { ::InitSound(); }
 void ShutdownSound() { ::ShutdownSound(); }
 void PlayMusic(const char* song) { ::PlayMusic(song); }
-void PlaySoundEffect(const char* name) { ::PlaySoundEffect(name); }
+void PlaySoundEffect(const char* name) { ::PlaySoundEffect(name, -1); }
 
 } // namespace fwd

@@ -1,35 +1,39 @@
-#include <array>
-
 #include "shell/forward.h"
+
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 
-namespace fwd {
+#include <array>
+#include <cstring>
 
+namespace fwd {
 namespace {
-// Never written: a fade or a logical palette starts from it.
-const std::array<uint8_t, 768> kBlackPalette{};
 
 struct StartArchive {
     const char* file;
     int32_t* handle;
 };
+// The order in which they are opened.
+constexpr StartArchive kStartArchives[] = {
+    {"GEN.RES", &g_genArchive},       {"GEN2.RES", &g_gen2Archive},
+    {"MUSSND.RES", &g_soundArchive},  {"DUNGEON.RES", &g_dungeonArchive},
+    {"VICN.RES", &g_iconArchive},     {"FMKR.RES", &g_portraitArchive},
+    {"BATTLE.RES", &g_battleArchive}, {"ANIMS.RES", &g_animsArchive},
+    {"CARDS.RES", &g_cardsArchive},   {"NPC.RES", &g_npcArchive},
+    {"ARENA.RES", &g_arenaArchive},
+};
+
+// All black, as the start leaves it.
+const std::array<uint8_t, 768> g_blackPalette{};
+
 } // namespace
 
 bool CreateFgiMutex() { return ::CreateFgiMutex() != 0; }
-void CloseFgiMutex() {}
+void CloseFgiMutex() { ::CloseFgiMutex(); }
 
 const char* OpenResourceArchives() {
-    static const StartArchive kArchives[] = {
-        {"GEN.RES", &g_genArchive},       {"GEN2.RES", &g_gen2Archive},
-        {"MUSSND.RES", &g_soundArchive},  {"DUNGEON.RES", &g_dungeonArchive},
-        {"VICN.RES", &g_iconArchive},     {"FMKR.RES", &g_portraitArchive},
-        {"BATTLE.RES", &g_battleArchive}, {"ANIMS.RES", &g_animsArchive},
-        {"CARDS.RES", &g_cardsArchive},   {"NPC.RES", &g_npcArchive},
-        {"ARENA.RES", &g_arenaArchive},
-    };
-    for (const StartArchive& a : kArchives) {
+    for (const StartArchive& a : kStartArchives) {
         *a.handle = OpenResourceFile(a.file);
         if (*a.handle == 0) return a.file;
     }
@@ -37,11 +41,9 @@ const char* OpenResourceArchives() {
 }
 
 void CloseResourceArchives() {
-    for (int32_t* handle : {&g_genArchive, &g_gen2Archive, &g_soundArchive, &g_dungeonArchive,
-                            &g_portraitArchive, &g_iconArchive, &g_battleArchive, &g_animsArchive,
-                            &g_cardsArchive, &g_npcArchive, &g_arenaArchive}) {
-        if (*handle) CloseResourceFile(*handle);
-        *handle = 0;
+    for (const StartArchive& a : kStartArchives) {
+        if (*a.handle != 0) CloseResourceFile(*a.handle);
+        *a.handle = 0;
     }
 }
 
@@ -58,8 +60,12 @@ void ClampPaletteWhite(uint8_t* palette, int first, int last) {
         if (e[0] == 255 && e[1] == 255 && e[2] == 255) e[0] = e[1] = e[2] = 254;
     }
 }
-// Only the work palette takes the interface colours.
-void InstallUiColors(uint8_t*) { ::InstallUiColors(); }
+void InstallUiColors(uint8_t* palette) {
+    ::InstallUiColors();
+    // The shell passes the working palette; another one gets the same colours.
+    if (palette && palette != g_workPalette.data())
+        std::memcpy(palette + 244 * 3, &g_workPalette[244 * 3], 12 * 3);
+}
 void FadeToBlack(int speed) { ::FadeToBlack(speed); }
 void FadeFromBlack(int speed, const uint8_t* palette) { ::FadeFromBlack(speed, palette); }
 void FadeToGrey(int speed) { ::FadeToGrey(speed); }
@@ -75,7 +81,7 @@ void ShowMouseCursor(int show) { ::ShowMouseCursor(show); }
 void MarkMouseCursorHidden() { ::MarkMouseCursorHidden(); }
 void ShutdownMouseCursor() { ::ShutdownMouseCursor(); }
 uint8_t* WorkPalette() { return g_workPalette.data(); }
-const uint8_t* BlackPalette() { return kBlackPalette.data(); }
+const uint8_t* BlackPalette() { return g_blackPalette.data(); }
 int GenArchive() { return g_genArchive; }
 int Gen2Archive() { return g_gen2Archive; }
 int DungeonArchive() { return g_dungeonArchive; }

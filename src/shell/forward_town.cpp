@@ -1,33 +1,33 @@
 #include "shell/forward.h"
+#include "town/char_card.h"
+#include "town/char_select.h"
+
+namespace fwd {
+
+void CharSelectKey(int key) { ::CharSelectKey(key); }
+void CharSelectClick(int x, int y) { ::CharSelectClick(x, y); }
+void CharSelectMouseMove(int x, int y) { ::CharSelectMouseMove(x, y); }
+void CharSelectFrame() { ::CharSelectFrame(); }
+void CharCreateNextStep() { ::CharCreateNextStep(); }
+bool RaceListOpen() { return g_raceListOpen != 0; }
+bool ClassListOpen() { return g_classListOpen != 0; }
+bool GenderListOpen() { return g_genderListOpen != 0; }
+int RaceListClick(int x, int y) { return ::RaceListClick(x, y); }
+int ClassListClick(int x, int y) { return ::ClassListClick(x, y); }
+int GenderListClick(int x, int y) { return ::GenderListClick(x, y); }
+void RaceListMouseMove(int x, int y) { ::RaceListMouseMove(x, y); }
+void ClassListMouseMove(int x, int y) { ::ClassListMouseMove(x, y); }
+void GenderListMouseMove(int x, int y) { ::GenderListMouseMove(x, y); }
+bool DeleteConfirmPending() { return g_deleteConfirmPending != 0; }
+void FreeCharList() { ::FreeCharList(); }
+void DrawStatisticsScreen() { ::DrawStatisticsScreen(); }
+void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
+
+} // namespace fwd
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void CharSelectKey(int a) { Called("CharSelectKey", a); }
-void CharSelectClick(int a, int b) { Called("CharSelectClick", a, b); }
-void CharSelectMouseMove(int a, int b) { Called("CharSelectMouseMove", a, b); }
-void CharSelectFrame() { Called("CharSelectFrame"); }
-void CharCreateNextStep() { Called("CharCreateNextStep"); }
-bool RaceListOpen() { return Answer("RaceListOpen") != 0; }
-bool ClassListOpen() { return Answer("ClassListOpen") != 0; }
-bool GenderListOpen() { return Answer("GenderListOpen") != 0; }
-int RaceListClick(int a, int b) {
-    Called("RaceListClick", a, b);
-    return Answer("RaceListClick");
-}
-int ClassListClick(int a, int b) {
-    Called("ClassListClick", a, b);
-    return Answer("ClassListClick");
-}
-int GenderListClick(int a, int b) {
-    Called("GenderListClick", a, b);
-    return Answer("GenderListClick");
-}
-void RaceListMouseMove(int a, int b) { Called("RaceListMouseMove", a, b); }
-void ClassListMouseMove(int a, int b) { Called("ClassListMouseMove", a, b); }
-void GenderListMouseMove(int a, int b) { Called("GenderListMouseMove", a, b); }
-bool DeleteConfirmPending() { return Answer("DeleteConfirmPending") != 0; }
-void FreeCharList() { Called("FreeCharList"); }
 bool PurchaseListOpen() { return Answer("PurchaseListOpen") != 0; }
 void ShowPurchaseList(int a) { Called("ShowPurchaseList", a); }
 void ClosePurchaseList() { Called("ClosePurchaseList"); }
@@ -57,8 +57,6 @@ void EquipMouseUp(int a, int b) { Called("EquipMouseUp", a, b); }
 void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }
 void DrawEquipmentScreen() { Called("DrawEquipmentScreen"); }
 void ResetEquipmentScroll() { Called("ResetEquipmentScroll"); }
-void DrawStatisticsScreen() { Called("DrawStatisticsScreen"); }
-void RedrawCharacterPortrait() { Called("RedrawCharacterPortrait"); }
 bool ComposeWindowOpen() { return Answer("ComposeWindowOpen") != 0; }
 bool ReadWindowOpen() { return Answer("ReadWindowOpen") != 0; }
 bool MailNoticeOpen() { return Answer("MailNoticeOpen") != 0; }

@@ -14,7 +14,6 @@ std::map<std::string, int, std::less<>>& Answers() {
 }
 // What a stand-in answers before anyone sets it: nothing open, nothing hit.
 int DefaultAnswer(std::string_view name) {
-    if (name == "LoadGameModule") return 1; // no module loader yet: the start goes on
     if (name == "LetterIdAt" || name == "CardSelectedTable") return -1;
     return 0;
 }

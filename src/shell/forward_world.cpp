@@ -1,13 +1,13 @@
 #include "shell/forward.h"
 
+#include "world/game_module.h"
+
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
 void RunMapFileUpdater() { Called("RunMapFileUpdater"); }
-// No module loader yet: the start goes on without one.
-// No module loader yet: the start goes on without one unless a test says otherwise.
-bool LoadGameModule(const char*) { return Answer("LoadGameModule") != 0; }
-void FreeGameModule() { Called("FreeGameModule"); }
+bool LoadGameModule(const char* name) { return ::LoadGameModule(name) != 0; }
+void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() { Called("OpenMapFile"); }
 void ShutMapFile() { Called("ShutMapFile"); }
 void SaveCurrentMap() { Called("SaveCurrentMap"); }

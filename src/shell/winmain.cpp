@@ -30,6 +30,7 @@ int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
+int32_t g_screenBuffer = 0;
 int32_t g_initDone = 0;
 int32_t g_appActive = 0;
 int32_t g_screenShown = 0;

@@ -29,24 +29,25 @@ TEST(CharWorld, RecordBytesMatchTheClientRecord) {
     CharRecord r;
     std::memcpy(&r, bytes.data(), sizeof r);
     EXPECT_EQ(std::string(r.name), "Arandel");
-    EXPECT_EQ(r.charClass, 5);
-    EXPECT_EQ(r.race, 1);
-    EXPECT_EQ(r.gender, 1);
-    EXPECT_EQ(r.portrait, 2);
-    EXPECT_EQ(r.gold, 123456);
-    EXPECT_EQ(r.level, 7);
-    EXPECT_EQ(r.strength, 14);
-    EXPECT_EQ(r.strengthBonus, 0);
-    EXPECT_EQ(r.wisdom, -3);
-    EXPECT_EQ(r.classLevels[5], 1);
-    EXPECT_EQ(r.classLevels[4], 0);
-    EXPECT_EQ(r.dungeonX, 4);
-    EXPECT_EQ(r.dungeonFacing, 2);
-    EXPECT_EQ(r.modulePoints, 12);
-    EXPECT_EQ(r.birthYear, 1998);
+    EXPECT_EQ(+r.charClass, 5);
+    EXPECT_EQ(+r.race, 1);
+    EXPECT_EQ(+r.gender, 1);
+    EXPECT_EQ(+r.portrait, 2);
+    EXPECT_EQ(+r.gold, 123456);
+    EXPECT_EQ(+r.level, 7);
+    EXPECT_EQ(+r.strength, 14);
+    EXPECT_EQ(+r.strengthBonus, 0);
+    EXPECT_EQ(+r.wisdom, -3);
+    EXPECT_EQ(+r.classLevels[5], 1);
+    EXPECT_EQ(+r.classLevels[4], 0);
+    EXPECT_EQ(+r.dungeonX, 4);
+    EXPECT_EQ(+r.dungeonFacing, 2);
+    EXPECT_EQ(+r.modulePoints, 12);
+    EXPECT_EQ(+r.birthYear, 1998);
     for (int slot = 0; slot < kItemSlotCount; ++slot)
-        EXPECT_EQ(ItemSlotPtr(&r, slot)->itemId, -1) << slot;
-    for (int16_t spell : r.knownSpells) EXPECT_EQ(spell, -1);
+        EXPECT_EQ(+ItemSlotPtr(&r, slot)->itemId, -1) << slot;
+    for (size_t i = 0; i < sizeof r.knownSpells / sizeof(int16_t); ++i)
+        EXPECT_EQ(+r.knownSpells[i], -1);
 }
 
 TEST(CharWorld, ListsCreatesDeletesAndSelects) {

@@ -18,7 +18,8 @@ protected:
         std::memset(&g_ownChar, 0, sizeof g_ownChar);
         for (int slot = 0; slot < kItemSlotCount; ++slot)
             ClearItemSlot(ItemSlotPtr(&g_ownChar, slot));
-        for (int16_t& s : g_ownChar.knownSpells) s = -1;
+        for (size_t i = 0; i < sizeof g_ownChar.knownSpells / sizeof(int16_t); ++i)
+            g_ownChar.knownSpells[i] = -1;
     }
     static void Put(int slot, int itemId) {
         ItemSlot* s = ItemSlotPtr(&g_ownChar, slot);
@@ -51,7 +52,7 @@ TEST_F(OwnCharacter, BonusesCountWornSlotsOnly) {
 TEST_F(OwnCharacter, BonusesWrapAtSixteenBits) {
     g_ownChar.wisdomBonus = -32768;
     AddItemBonuses(29); // wisdom -9
-    EXPECT_EQ(g_ownChar.wisdomBonus, 32759);
+    EXPECT_EQ(+g_ownChar.wisdomBonus, 32759);
 }
 
 TEST_F(OwnCharacter, ClassRuleReadsOnlyTheOwnClass) {
@@ -88,7 +89,7 @@ TEST_F(OwnCharacter, MysticAndWarMageColumnsOfItemsAndSpells) {
     // A Mystic with 5 Mystic levels learns Minor Heal (Mystic minimum 5) but not Vindictive
     // Fire (War Mage minimum 8) ...
     g_ownChar.charClass = 5;
-    std::fill(std::begin(g_ownChar.classLevels), std::end(g_ownChar.classLevels), 0);
+    for (int c = 0; c < 6; ++c) g_ownChar.classLevels[c] = 0;
     g_ownChar.classLevels[5] = 5;
     EXPECT_EQ(CanLearnSpell(22), 1);
     EXPECT_EQ(CanLearnSpell(3), 0);
@@ -127,7 +128,7 @@ TEST_F(OwnCharacter, SpellRuleNeedsEveryMinimumWhateverTheClass) {
 TEST_F(OwnCharacter, NeverLearnableRowsStaySoAtAnyLevel) {
     g_ownChar.level = 120;
     g_ownChar.wisdom = 120;
-    std::fill(std::begin(g_ownChar.classLevels), std::end(g_ownChar.classLevels), 120);
+    for (int c = 0; c < 6; ++c) g_ownChar.classLevels[c] = 120;
     for (int id : {0, 30, 56, 58, 59, 62, 68, 69, 70}) EXPECT_EQ(CanLearnSpell(id), 0) << id;
     EXPECT_EQ(CanLearnSpell(64), 1);
 }
@@ -168,7 +169,7 @@ TEST_F(OwnCharacter, KnownSpellsAndTheSellList) {
 TEST_F(OwnCharacter, LearnListIsSortedByPrice) {
     g_ownChar.level = 50;
     g_ownChar.wisdom = 50;
-    std::fill(std::begin(g_ownChar.classLevels), std::end(g_ownChar.classLevels), 50);
+    for (int c = 0; c < 6; ++c) g_ownChar.classLevels[c] = 50;
     BuildLearnList();
     EXPECT_EQ(g_learnCount, 71 - 9); // everything but the nine never learnable rows
     SortLearnList();

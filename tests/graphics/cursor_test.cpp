@@ -17,7 +17,7 @@ struct CursorTest : ::testing::Test {
     void SetUp() override {
         headless::Install();
         kit::ResetKit();
-        g_appActive = 1; // the cursor follows the mouse only while the client is active
+        g_appActive = 1;
         const std::string dir = ScratchDir();
         assetgen::AssetSet set;
         assetgen::AddGraphicsAssets(set);
@@ -127,6 +127,12 @@ TEST_F(CursorTest, HookSwallowsMovesUnlessPassThroughIsOn) {
     GetMousePosition(&x, &y);
     EXPECT_EQ(x, 51);
     EXPECT_EQ(y, 60);
+    // While the application is inactive the position is not taken.
+    g_appActive = 0;
+    event.pt = {70, 80};
+    MouseHookProc(HC_ACTION, WM_MOUSEMOVE, reinterpret_cast<LPARAM>(&event));
+    GetMousePosition(&x, &y);
+    EXPECT_EQ(x, 51);
 }
 
 // ---- Mouse regions ----

@@ -1,6 +1,7 @@
 #include "fixture.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
+#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 
@@ -93,7 +94,12 @@ struct PcxEntryTest : ::testing::Test {
         std::vector<uint8_t> huge = Pcx(3, 2, {1});
         huge[8] = 0xFF, huge[9] = 0x7F;
         b.AddPcx("HUGE.PCX", huge);
-        b.WriteFile(dir + "/ICONS.RES");
+        b.AddPcx("PAST.PCX", Pcx(3, 2, {1, 2, 3, 4, 5, 6}));
+        std::vector<uint8_t> bytes = b.Build();
+        // PAST.PCX is the last entry: its size runs past the end of the file.
+        assetgen::PutU32(bytes, 4 * 24 + 16, 5000);
+        std::ofstream(dir + "/ICONS.RES", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         archive = OpenResourceFile((dir + "/ICONS.RES").c_str());
         ASSERT_NE(archive, 0);
     }
@@ -110,6 +116,29 @@ TEST_F(PcxEntryTest, FileBlitDrawsAtTheLowerLeftCornerWithZeroTransparent) {
     EXPECT_EQ(fg_getpixel(11, 20), 9);
     EXPECT_EQ(fg_getpixel(12, 20), 6);
     EXPECT_EQ(fg_getpixel(10, 21), 9);
+}
+
+TEST_F(PcxEntryTest, FileBlitEndsTheProgramOnMissingOrUnreadablePictures) {
+    struct Case {
+        const char* name;
+        const char* exit;
+    } cases[] = {
+        {"MISSING.PCX", "File Blit - file size too small."},
+        {"SHORT.PCX", "File Blit - file size too small."},
+        {"BACKWARD.PCX", "File Blit - can't read file."},
+        {"HUGE.PCX", "File Blit - can't read file."},
+        {"PAST.PCX", "File Blit - can't read file."},
+    };
+    for (const auto& c : cases) {
+        g_exitMessage = nullptr;
+        const int quits = g_quitGameCount;
+        fg_move(10, 20);
+        FileBlit(c.name, archive);
+        ASSERT_NE(g_exitMessage, nullptr) << c.name;
+        EXPECT_STREQ(g_exitMessage, c.exit) << c.name;
+        EXPECT_EQ(g_quitGameCount, quits + 1) << c.name;
+    }
+    for (uint8_t p : kit::BufferPixels()) ASSERT_EQ(p, 0);
 }
 
 TEST_F(PcxEntryTest, DecodePcxEntryFillsTheCallersBufferBottomRowFirst) {

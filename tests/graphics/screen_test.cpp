@@ -3,6 +3,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
+#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
@@ -27,6 +28,9 @@ struct ScreenTest : ::testing::Test {
     void SetUp() override {
         headless::Install();
         kit::ResetKit();
+        g_exitMessage = nullptr;
+        g_chatEntryOpen = 0;
+        g_blitCount = 0;
         recorder.lastVersion = kit::ShownFrame().paletteVersion;
         kit::SetDisplayBackend(&recorder);
     }
@@ -182,6 +186,55 @@ TEST_F(ScreenTest, QueueClippedRectClampsAndDropsThinRectangles) {
     }
 }
 
+TEST_F(ScreenTest, QueueClippedRectKeepsClearOfTheOpenChatEntry) {
+    // The pop-up covers x 61..262, y 53..144.
+    g_chatEntryOpen = 1;
+    struct Case {
+        const char* what;
+        BlitRect in;
+        std::vector<BlitRect> out;
+    } cases[] = {
+        {"no corner inside", {300, 400, 0, 100}, {{300, 400, 0, 100}}},
+        {"around the pop-up", {0, 639, 0, 479}, {{0, 639, 0, 479}}},
+        {"top-left", {100, 300, 100, 200}, {{262, 300, 100, 200}, {100, 262, 145, 200}}},
+        {"top-right", {0, 100, 100, 200}, {{0, 60, 100, 200}, {61, 100, 145, 200}}},
+        {"bottom-left", {100, 300, 0, 100}, {{262, 300, 0, 100}, {100, 262, 0, 53}}},
+        {"bottom-right", {0, 100, 0, 100}, {{0, 60, 0, 100}, {61, 100, 0, 53}}},
+        {"both right", {0, 100, 60, 100}, {{0, 60, 60, 100}}},
+        {"both top", {100, 200, 100, 300}, {{100, 200, 145, 300}}},
+        {"both left", {100, 300, 60, 100}, {{262, 300, 60, 100}}},
+        {"both bottom", {100, 200, 0, 100}, {{100, 200, 0, 53}}},
+        {"inside", {100, 200, 60, 100}, {}},
+        {"the pop-up itself", {61, 262, 53, 144}, {}},
+    };
+    for (const auto& c : cases) {
+        g_blitCount = 0;
+        QueueClippedRect(c.in.minx, c.in.maxx, c.in.miny, c.in.maxy);
+        ASSERT_EQ(g_blitCount, static_cast<int>(c.out.size())) << c.what;
+        for (size_t i = 0; i < c.out.size(); ++i) {
+            const BlitRect& r = g_blitList[i];
+            EXPECT_EQ((std::array{r.minx, r.maxx, r.miny, r.maxy}),
+                      (std::array{c.out[i].minx, c.out[i].maxx, c.out[i].miny, c.out[i].maxy}))
+                << c.what << " #" << i;
+        }
+    }
+    EXPECT_EQ(g_exitMessage, nullptr);
+}
+
+TEST_F(ScreenTest, The211thRectangleEndsTheProgramOnce) {
+    const int quits = g_quitGameCount;
+    for (int i = 0; i < kMaxBlitRects; ++i) QueueBlitRect(i, i + 1, 0, 1);
+    EXPECT_EQ(g_exitMessage, nullptr);
+    QueueBlitRect(0, 1, 0, 1);
+    ASSERT_NE(g_exitMessage, nullptr);
+    EXPECT_STREQ(g_exitMessage, "Blit list exceded maximums.");
+    EXPECT_EQ(g_quitGameCount, quits + 1);
+    EXPECT_EQ(g_blitCount, kMaxBlitRects);
+    // An exit already under way is not started again.
+    QueueBlitRect(0, 1, 0, 1);
+    EXPECT_EQ(g_quitGameCount, quits + 1);
+}
+
 TEST_F(ScreenTest, FlushBlitListPastesEachRectangleInPlace) {
     fg_setcolor(9);
     fg_fillpage();
@@ -230,6 +283,32 @@ TEST_F(ScreenTest, ReleaseOfAPressARegionHoldsSurvivesTheFlush) {
     while (PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_RBUTTONUP, PM_REMOVE))
         left.push_back(msg.message);
     EXPECT_EQ(left, std::vector<UINT>{WM_LBUTTONUP});
+}
+
+TEST_F(ScreenTest, PrintShadowTextDrawsABlackShadowOneDownAndRight) {
+    fg_setcolor(9);
+    fg_fillpage();
+    PrintShadowText("Select A Purchase:", 251, 100, 100);
+    int text = 0, shadow = 0;
+    for (int y = 1; y < 479; ++y)
+        for (int x = 1; x < 639; ++x) {
+            const int p = fg_getpixel(x, y);
+            if (p == 251) {
+                ++text;
+                const int below = fg_getpixel(x + 1, y + 1);
+                ASSERT_TRUE(below == 0 || below == 251) << x << "," << y;
+                ASSERT_GE(x, 100);
+                ASSERT_LE(y, 100);
+            } else if (p == 0) {
+                ++shadow;
+                ASSERT_EQ(fg_getpixel(x - 1, y - 1), 251) << x << "," << y;
+            } else {
+                ASSERT_EQ(p, 9);
+            }
+        }
+    EXPECT_GT(text, 50);
+    EXPECT_GT(shadow, 10);
+    EXPECT_EQ(fg_getcolor(), 251);
 }
 
 TEST_F(ScreenTest, WindowsCursorCountIsSetNotCounted) {

@@ -31,6 +31,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         g_showCommand = SW_SHOWNORMAL; // dialogs are answered once shown
+        GenerateAssets();               // the game module among them
         std::strcpy(g_loginId.data(), "Thalia");
         std::strcpy(g_password.data(), "pw123");
     }
@@ -85,7 +86,7 @@ TEST_F(ConnectTest, FailuresBeforeTheLoginEndTheStartWithTheirText) {
 }
 
 TEST_F(ConnectTest, ModuleFailureStopsAtTheSecondStep) {
-    fwd::SetAnswer("LoadGameModule", 0);
+    std::filesystem::remove(dir + "/STARTER.VDM");
     g_gameModuleLoaded = 1;
     SetAddress("127.0.0.1");
     EXPECT_EQ(Connect().size(), 1u);

@@ -18,6 +18,7 @@
 // The layer's headers first: GLib's TRUE and FALSE macros must not reach win.h.
 #include "platform/backend.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/sdl_audio.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
 #include "platform/settings/secret_store.h"
@@ -659,6 +660,8 @@ bool Install() {
     dialogs::SetDialogView(&g_gtk->dialogView());
     g_secrets = MakeLibsecretStore();
     SetSecretStore(g_secrets.get());
+    // Opened only when sound or music first asks for it; without a device both stay off.
+    InstallSdlAudio();
     return true;
 }
 

@@ -47,9 +47,13 @@ public:
             RunDueActions();
             return;
         }
-        const bool came = platform::net::PollSocketNotices(kIdlePollMs, wakeFd_);
+        // A look-up worker posts (and wakes us) in real time; jumping ahead would time out the
+        // wait before it had a chance.
+        const int pollMs =
+            platform::net::LookupsInFlight() ? static_cast<int>(kIdleStepMs) : kIdlePollMs;
+        const bool came = platform::net::PollSocketNotices(pollMs, wakeFd_);
         DrainWake();
-        if (came || platform::HasQueuedMessage()) return;
+        if (came || platform::HasQueuedMessage() || platform::net::LookupsInFlight()) return;
         if (deadline && *deadline > now) {
             AdvanceTo(*deadline);
         } else if (!deadline) {

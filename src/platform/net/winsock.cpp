@@ -441,6 +441,11 @@ bool DeliverSocketReadiness(std::span<const pollfd> ready) {
     return posted;
 }
 
+bool LookupsInFlight() {
+    std::lock_guard lock(g_tasksMutex);
+    return !g_tasks.empty();
+}
+
 bool PollSocketNotices(int timeoutMs, int extraFd) {
     const bool pending = PostPendingCloses();
     if (pending) timeoutMs = 0;

@@ -251,6 +251,8 @@ int CreateFgiMutex() {
     return 1;
 }
 
+void CloseFgiMutex() { g_fgiMutex = 0; }
+
 int32_t OpenResourceFile(const char* fileName) {
     std::lock_guard lock(g_mutexObject);
     return FgiArchiveOpen(fileName);

@@ -46,6 +46,7 @@ constexpr const char* kFgiMutexFailedText = "FGI Mutex could not be created.";
 
 // 1 when the mutex exists (the caller reports kFgiMutexFailedText otherwise).
 int CreateFgiMutex();
+void CloseFgiMutex();
 int32_t OpenResourceFile(const char* fileName);
 void CloseResourceFile(int32_t archive);
 // The buffer must hold GetResourceSize bytes.

@@ -1,8 +1,8 @@
 #include "toolkit/graphics/cursor.h"
 
 #include "platform/kit/fg.h"
+#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
-#include "toolkit/graphics/services.h"
 
 #include <algorithm>
 
@@ -72,7 +72,7 @@ LRESULT MouseHookProc(int code, WPARAM wParam, LPARAM lParam) {
 }
 
 void MoveMouseCursor(int x, int y) {
-    if ((x == g_curX && y == g_curY) || !GraphicsAppActive()) return;
+    if ((x == g_curX && y == g_curY) || !g_appActive) return;
     g_curX = x, g_curY = y;
     if (!g_cursorShown) return;
     const int bx = std::min(x, 608), by = std::min(y + 32, 479);

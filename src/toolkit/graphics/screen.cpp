@@ -2,15 +2,15 @@
 
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
+#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
-#include "toolkit/graphics/services.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-int g_screenBuffer = 0;
+int32_t g_chatEntryOpen = 0;
 std::array<uint8_t, 768> g_workPalette{};
 std::array<uint8_t, 640 * 480> g_savedScreen{};
 uint8_t* g_scratchBuffer = nullptr;
@@ -220,17 +220,17 @@ int PcxHeight(std::span<const uint8_t> image) {
 void FileBlit(const char* name, int32_t archive) {
     const int32_t size = GetResourceSize(name, archive);
     if (size < 128) {
-        GraphicsQuit("File Blit - file size too small.");
+        QuitGameWith("File Blit - file size too small.");
         return;
     }
     std::vector<uint8_t> data;
     if (LoadResource(name, &data, archive) != RES_OK) {
-        GraphicsQuit("File Blit - can't read file.");
+        QuitGameWith("File Blit - can't read file.");
         return;
     }
     const PcxSize s = PictureSize(data);
     if (s.width == 0) {
-        GraphicsQuit("File Blit - can't read file.");
+        QuitGameWith("File Blit - can't read file.");
         return;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(s.width + 1) * (s.height + 1), 0);
@@ -282,7 +282,7 @@ void QueueBlitRect(int minx, int maxx, int miny, int maxy) {
         g_blitList[g_blitCount++] = BlitRect{minx, maxx, miny, maxy};
         return;
     }
-    if (!GraphicsExitMessageSet()) GraphicsQuit("Blit list exceded maximums.");
+    if (!g_exitMessage) QuitGameWith("Blit list exceded maximums.");
 }
 
 void QueueClippedRect(int minx, int maxx, int miny, int maxy) {
@@ -291,7 +291,7 @@ void QueueClippedRect(int minx, int maxx, int miny, int maxy) {
     miny = std::clamp(miny, 0, kH - 1);
     maxy = std::clamp(maxy, 0, kH - 1);
     if (maxx - minx < 1 || maxy - miny < 1) return;
-    if (!GraphicsChatEntryOpen()) {
+    if (!g_chatEntryOpen) {
         QueueBlitRect(minx, maxx, miny, maxy);
         return;
     }
@@ -327,7 +327,7 @@ void QueueClippedRect(int minx, int maxx, int miny, int maxy) {
     } else if (n == 2 && bl && br) {
         QueueBlitRect(minx, maxx, miny, 53);
     } else {
-        GraphicsQuit(nullptr);
+        QuitGame();
     }
 }
 
@@ -383,4 +383,28 @@ void HideWinCursor() {
     int count = ShowCursor(FALSE);
     while (count > -1) count = ShowCursor(FALSE);
     while (count < -1) count = ShowCursor(TRUE);
+}
+
+void PrintShadowText(const char* text, int colour, int x, int y) {
+    if (!text) return;
+    // The description of g_fontSmall: the font layer hands back that very font.
+    static const HFONT small = [] {
+        LOGFONT lf{};
+        lf.lfHeight = 12;
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(lf.lfFaceName, "Arial");
+        return CreateFontIndirect(&lf);
+    }();
+    const int count = static_cast<int>(std::strlen(text));
+    const HDC dc = FgSurfaceGetDC();
+    FgSetTextDC(dc);
+    fg_logfont(small);
+    fg_setcolor(0);
+    fg_move(x + 1, y + 1);
+    fg_print(text, count);
+    fg_setcolor(colour);
+    fg_move(x, y);
+    fg_print(text, count);
+    FgSurfaceReleaseDC(dc);
 }

@@ -9,7 +9,9 @@
 #include <span>
 
 // The kit's only virtual buffer, allocated by the shell.
-extern int g_screenBuffer;
+extern int32_t g_screenBuffer;
+// Set by the chat entry while its pop-up is up; the blit list keeps clear of it.
+extern int32_t g_chatEntryOpen;
 
 // The palette of the current screen, 8-bit R, G, B; entries 244..255 are the interface colours.
 extern std::array<uint8_t, 768> g_workPalette;
