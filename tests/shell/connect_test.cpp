@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         g_showCommand = SW_SHOWNORMAL; // dialogs are answered once shown
-        GenerateAssets();               // the game module among them
+        GenerateAssets();              // the game module among them
         std::strcpy(g_loginId.data(), "Thalia");
         std::strcpy(g_password.data(), "pw123");
     }
