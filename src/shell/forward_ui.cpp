@@ -1,18 +1,22 @@
 #include "shell/forward.h"
+
+#include "platform/kit/fg.h"
 #include "shell/quit.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/text.h"
+
+#include <cstring>
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
+void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
+void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
 void ShowGameMessage(const char* text, int colour) {
     Called("ShowGameMessage", colour, 0, text);
     ::ShowGameMessage(text, colour);
 }
-
-void InitFontsAndTooltips() { Called("InitFontsAndTooltips"); }
-void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
-void ShowChatLine(const char* text, int b) { Called("ShowChatLine", b, 0, text); }
+void ShowChatLine(const char* text, int colour) { Called("ShowChatLine", colour, 0, text); }
 bool ChatEntryOpen() { return Answer("ChatEntryOpen") != 0; }
 void HideChatEntry() { Called("HideChatEntry"); }
 void RestoreChatEntry() { Called("RestoreChatEntry"); }
@@ -34,7 +38,12 @@ void HideHoverRecord(int a) { Called("HideHoverRecord", a); }
 void UpdateHoverLabel(int a, int b, int) { Called("UpdateHoverLabel", a, b); }
 void SetHoverLabelColours(int a, int b, int) { Called("SetHoverLabelColours", a, b); }
 void ResetHoverLabelColours() { Called("ResetHoverLabelColours"); }
-void SetFrameColours(int a, int b, int, int) { Called("SetFrameColours", a, b); }
+void SetFrameColours(int face, int light, int shadow, int accent) {
+    g_frameFaceColour = face;
+    g_frameLightColour = light;
+    g_frameShadowColour = shadow;
+    g_frameAccentColour = accent;
+}
 void RecentNamesClear(int a) { Called("RecentNamesClear", a); }
 void RecentNamesCycleToInput(int a) { Called("RecentNamesCycleToInput", a); }
 void DeleteChatBox() { Called("DeleteChatBox"); }
@@ -44,6 +53,11 @@ bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
 void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
 void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
 const char* MailboxNumber() { return ""; }
-void PrintLarge(int a, int b, int, const char* text) { Called("PrintLarge", a, b, text); }
+void PrintLarge(int x, int y, int colour, const char* text) {
+    if (!text) return;
+    fg_setcolor(colour);
+    fg_move(x, y);
+    WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
+}
 
 } // namespace fwd
