@@ -1,4 +1,5 @@
 #include "shell/forward.h"
+#include "toolkit/util/util.h"
 
 #include "platform/kit/fg.h"
 #include "toolkit/ui/text.h"
@@ -54,7 +55,7 @@ void PrintLarge(int x, int y, int colour, const char* text) {
     fg_move(x, y);
     WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
 }
-int RandomRange(int, int) { return 0; }
+int RandomRange(int low, int high) { return ::RandomRange(low, high); }
 int ClockTimerElapsed(int) { return 0; }
 void ArmClockTimer(int, int32_t) {}
 
