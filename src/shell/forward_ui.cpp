@@ -1,7 +1,9 @@
 #include "shell/forward.h"
 
 #include "platform/kit/fg.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 
 #include <cstring>
 
@@ -9,7 +11,7 @@
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
-void SetDefaultDialogDesc() {}
+void SetDefaultDialogDesc() { ::SetDefaultDialogDesc(); }
 void ShowGameMessage(const char*, int) {}
 void ShowChatLine(const char*, int) {}
 bool ChatEntryOpen() { return false; }
@@ -19,9 +21,9 @@ void ChatEntryKey(int) {}
 void OpenChatEntry(int, int) {}
 void BlinkChatCaret() {}
 void FlushQueuedMessages() {}
-bool MessageDialogOpen() { return false; }
-void MessageDialogButton(int) {}
-HWND MessageDialogOwner() { return nullptr; }
+bool MessageDialogOpen() { return g_messageDialog != nullptr; }
+void MessageDialogButton(int) { CloseMessageDialog(); }
+HWND MessageDialogOwner() { return g_messageDialog ? g_messageDialog->Owner() : nullptr; }
 bool TextPromptOpen() { return false; }
 void TextPromptKey(int, int) {}
 void BlinkTextPromptCaret() {}
@@ -41,11 +43,20 @@ void SetFrameColours(int face, int light, int shadow, int accent) {
 }
 void RecentNamesClear(int) {}
 void RecentNamesCycleToInput(int) {}
-void DeleteChatBox() {}
-void CreateChatBox(int, int, int, int) {}
-void DrawChatBox() {}
-bool ChatBoxExists() { return false; }
-void ChatBoxRepeatTick() {}
+void DeleteChatBox() {
+    TextWindow* window = g_textWindow;
+    g_textWindow = nullptr;
+    DeleteTextWindow(window);
+}
+void CreateChatBox(int left, int right, int top, int bottom) {
+    DeleteChatBox();
+    g_textWindow = new TextWindow(left, right, top, bottom);
+}
+void DrawChatBox() {
+    if (g_textWindow) g_textWindow->Draw();
+}
+bool ChatBoxExists() { return g_textWindow != nullptr; }
+void ChatBoxRepeatTick() { TextWindowRepeatTick(g_textWindow); }
 void ClearMailboxNumber() {}
 const char* MailboxNumber() { return nullptr; }
 void PrintLarge(int x, int y, int colour, const char* text) {
