@@ -10,6 +10,8 @@
 #include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text.h"
 
 namespace {
 
@@ -169,7 +171,6 @@ TEST_F(WindowTest, TypedCharactersGoThroughTheirChain) {
         {SCR_TOWN_MAP, {"NoticeBoxOpen"}, 'h', "CloseNoticeBox(0,0)"},
         {SCR_TOWN_MAP, {"PurchaseListOpen"}, 'h', ""},
         {SCR_TOWN_MAP, {"SongMenuOpen"}, 'h', ""},
-        {SCR_TOWN_MAP, {"MessageDialogOpen"}, 'h', ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -198,19 +199,25 @@ TEST_F(WindowTest, MessageDialogButtonsNeedAnOpenDialog) {
     HWND window = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
                                  nullptr, nullptr);
     g_mainWindow = window;
-    fwd::SetAnswer("MessageDialogOpen", 1);
+    InitFontsAndTooltips();
+    SetDefaultDialogDesc();
+    g_messageDialog = new MessageDialog(&g_defaultDialogDesc, "Hello", 0, window, 0);
     Send(WM_CHAR, 13);
     Send(WM_CHAR, 13);
+    EXPECT_TRUE(Calls().empty()); // no chat entry opened behind the dialog
     MSG msg;
     int posted = 0;
     while (
         PeekMessage(&msg, window, WM_MESSAGE_DIALOG_BUTTON, WM_MESSAGE_DIALOG_BUTTON, PM_REMOVE)) {
         ++posted;
         Send(msg.message, msg.wParam, msg.lParam);
-        fwd::SetAnswer("MessageDialogOpen", 0); // the first press closed it
+        EXPECT_EQ(g_messageDialog, nullptr);
     }
     EXPECT_EQ(posted, 2);
-    EXPECT_EQ(Trace(), "MessageDialogButton(0,0)");
+    // With the dialog gone, a left release reaches the screen again.
+    g_currentScreen = SCR_TOWN_MAP;
+    Send(WM_LBUTTONUP, 0, MAKELPARAM(200, 460));
+    EXPECT_EQ(g_currentScreen, SCR_ARENA_DISTRICT);
     g_mainWindow = nullptr;
 }
 
