@@ -19,6 +19,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/util/util.h"
 #include "town/ui_hooks.h"
+#include "world/map_store.h"
 
 std::vector<char> g_charList;
 int32_t g_charListCount = 0;
@@ -485,7 +486,7 @@ void CharSelectKey(int key) {
         if (g_charListCount > 0) {
             const std::string name(CharListName(g_charHighlight));
             MVDUCharDelete(name.c_str());
-            uihook::DeleteCharacterMaps(name.c_str());
+            DeleteCharacterMaps(name.c_str());
             MVDUCharList();
         } else if (uihook::NoticeBoxOpen()) {
             uihook::CloseNoticeBox();
@@ -584,9 +585,10 @@ void HandleResCharCreate(const uint8_t* payload, int /*length*/) {
 
 void CharSelectConfirmed() {
     if (g_currentScreen != SCR_CHARACTER_SELECT) return;
-    char name[17] = {};
+    // The store reads a 20-byte name buffer; the record's name is 16 bytes.
+    char name[21] = {};
     std::memcpy(name, g_ownChar.name, sizeof g_ownChar.name);
-    uihook::SelectMapFileCharacter(name);
+    SelectMapFileCharacter(name);
     PlayMusic("MVD4FMA.MDS");
     SwitchScreen(g_previousScreen);
     FreeCharSelectScreen();

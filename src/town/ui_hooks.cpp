@@ -21,7 +21,4 @@ void ShowOldestQueuedMessage() {}
 
 void ClampPaletteWhite(uint8_t*, int, int) {}
 
-void SelectMapFileCharacter(const char*) {}
-void DeleteCharacterMaps(const char*) {}
-
 } // namespace uihook

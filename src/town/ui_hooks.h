@@ -1,5 +1,5 @@
 #pragma once
-// Stand-ins for the toolkit's text, frames and pop-ups and the map store, until their own
+// Stand-ins for the toolkit's text, frames and pop-ups, until their own
 // functions land; each one does nothing (or reports "closed"). The character screens call only
 // these, so wiring them is a change of this file alone.
 
@@ -32,9 +32,5 @@ void ShowOldestQueuedMessage();
 
 // Every pure white entry of first..last becomes 254, 254, 254.
 void ClampPaletteWhite(uint8_t* palette, int first, int last);
-
-// The character map store.
-void SelectMapFileCharacter(const char* name);
-void DeleteCharacterMaps(const char* name);
 
 } // namespace uihook
