@@ -1,9 +1,14 @@
 #include "shell/forward.h"
 
+#include "platform/kit/fg.h"
+#include "toolkit/ui/text.h"
+
+#include <cstring>
+
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void InitFontsAndTooltips() {}
+void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
 void SetDefaultDialogDesc() {}
 void ShowGameMessage(const char*, int) {}
 void ShowChatLine(const char*, int) {}
@@ -28,7 +33,12 @@ void HideHoverRecord(int) {}
 void UpdateHoverLabel(int, int, int) {}
 void SetHoverLabelColours(int, int, int) {}
 void ResetHoverLabelColours() {}
-void SetFrameColours(int, int, int, int) {}
+void SetFrameColours(int face, int light, int shadow, int accent) {
+    g_frameFaceColour = face;
+    g_frameLightColour = light;
+    g_frameShadowColour = shadow;
+    g_frameAccentColour = accent;
+}
 void RecentNamesClear(int) {}
 void RecentNamesCycleToInput(int) {}
 void DeleteChatBox() {}
@@ -38,7 +48,12 @@ bool ChatBoxExists() { return false; }
 void ChatBoxRepeatTick() {}
 void ClearMailboxNumber() {}
 const char* MailboxNumber() { return nullptr; }
-void PrintLarge(int, int, int, const char*) {}
+void PrintLarge(int x, int y, int colour, const char* text) {
+    if (!text) return;
+    fg_setcolor(colour);
+    fg_move(x, y);
+    WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
+}
 int RandomRange(int, int) { return 0; }
 int ClockTimerElapsed(int) { return 0; }
 void ArmClockTimer(int, int32_t) {}
