@@ -54,8 +54,15 @@ protected:
         kit::ResetKit();
         ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
 
-        server = std::make_unique<host::ScriptedHost>(host::TestAddress(name));
-        ASSERT_TRUE(server->Start());
+        // Names hash onto 249 addresses: on a clash with a test running beside this one, the
+        // next name is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+            started = server->Start();
+        }
+        ASSERT_TRUE(started);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
         world.Install(*server);
@@ -64,7 +71,7 @@ protected:
         });
 
         OpenGameWindow();
-        Connect(name);
+        Connect(addressName);
         OpenMapFile();
     }
 
@@ -162,6 +169,7 @@ protected:
         return out;
     }
 
+    std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;
     std::unique_ptr<host::ScriptedHost> server;
