@@ -1,6 +1,8 @@
 #include "shell/forward.h"
 
 #include "platform/kit/fg.h"
+#include "shell/quit.h"
+#include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 
 #include <cstring>
@@ -9,53 +11,53 @@
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
-void SetDefaultDialogDesc() {}
-void ShowGameMessage(const char*, int) {}
-void ShowChatLine(const char*, int) {}
-bool ChatEntryOpen() { return false; }
-void HideChatEntry() {}
-void RestoreChatEntry() {}
-void ChatEntryKey(int) {}
-void OpenChatEntry(int, int) {}
-void BlinkChatCaret() {}
-void FlushQueuedMessages() {}
-bool MessageDialogOpen() { return false; }
-void MessageDialogButton(int) {}
-HWND MessageDialogOwner() { return nullptr; }
-bool TextPromptOpen() { return false; }
-void TextPromptKey(int, int) {}
-void BlinkTextPromptCaret() {}
-bool NoticeBoxOpen() { return false; }
-void CloseNoticeBox() {}
-void ClearHoverLabel() {}
-void EraseHoverLabel() {}
-void HideHoverRecord(int) {}
-void UpdateHoverLabel(int, int, int) {}
-void SetHoverLabelColours(int, int, int) {}
-void ResetHoverLabelColours() {}
+void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
+void ShowGameMessage(const char* text, int colour) {
+    Called("ShowGameMessage", colour, 0, text);
+    ::ShowGameMessage(text, colour);
+}
+void ShowChatLine(const char* text, int colour) { Called("ShowChatLine", colour, 0, text); }
+bool ChatEntryOpen() { return Answer("ChatEntryOpen") != 0; }
+void HideChatEntry() { Called("HideChatEntry"); }
+void RestoreChatEntry() { Called("RestoreChatEntry"); }
+void ChatEntryKey(int a) { Called("ChatEntryKey", a); }
+void OpenChatEntry(int a, int b) { Called("OpenChatEntry", a, b); }
+void BlinkChatCaret() { Called("BlinkChatCaret"); }
+void FlushQueuedMessages() { Called("FlushQueuedMessages"); }
+bool MessageDialogOpen() { return Answer("MessageDialogOpen") != 0; }
+void MessageDialogButton(int a) { Called("MessageDialogButton", a); }
+HWND MessageDialogOwner() { return g_mainWindow; }
+bool TextPromptOpen() { return Answer("TextPromptOpen") != 0; }
+void TextPromptKey(int a, int b) { Called("TextPromptKey", a, b); }
+void BlinkTextPromptCaret() { Called("BlinkTextPromptCaret"); }
+bool NoticeBoxOpen() { return Answer("NoticeBoxOpen") != 0; }
+void CloseNoticeBox() { Called("CloseNoticeBox"); }
+void ClearHoverLabel() { Called("ClearHoverLabel"); }
+void EraseHoverLabel() { Called("EraseHoverLabel"); }
+void HideHoverRecord(int a) { Called("HideHoverRecord", a); }
+void UpdateHoverLabel(int a, int b, int) { Called("UpdateHoverLabel", a, b); }
+void SetHoverLabelColours(int a, int b, int) { Called("SetHoverLabelColours", a, b); }
+void ResetHoverLabelColours() { Called("ResetHoverLabelColours"); }
 void SetFrameColours(int face, int light, int shadow, int accent) {
     g_frameFaceColour = face;
     g_frameLightColour = light;
     g_frameShadowColour = shadow;
     g_frameAccentColour = accent;
 }
-void RecentNamesClear(int) {}
-void RecentNamesCycleToInput(int) {}
-void DeleteChatBox() {}
-void CreateChatBox(int, int, int, int) {}
-void DrawChatBox() {}
-bool ChatBoxExists() { return false; }
-void ChatBoxRepeatTick() {}
-void ClearMailboxNumber() {}
-const char* MailboxNumber() { return nullptr; }
+void RecentNamesClear(int a) { Called("RecentNamesClear", a); }
+void RecentNamesCycleToInput(int a) { Called("RecentNamesCycleToInput", a); }
+void DeleteChatBox() { Called("DeleteChatBox"); }
+void CreateChatBox(int a, int b, int, int) { Called("CreateChatBox", a, b); }
+void DrawChatBox() { Called("DrawChatBox"); }
+bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
+void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
+void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
+const char* MailboxNumber() { return ""; }
 void PrintLarge(int x, int y, int colour, const char* text) {
     if (!text) return;
     fg_setcolor(colour);
     fg_move(x, y);
     WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
 }
-int RandomRange(int, int) { return 0; }
-int ClockTimerElapsed(int) { return 0; }
-void ArmClockTimer(int, int32_t) {}
 
 } // namespace fwd
