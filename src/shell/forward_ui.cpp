@@ -3,7 +3,9 @@
 #include "platform/kit/fg.h"
 #include "shell/quit.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 
 #include <cstring>
 
@@ -11,7 +13,7 @@
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
-void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
+void SetDefaultDialogDesc() { ::SetDefaultDialogDesc(); }
 void ShowGameMessage(const char* text, int colour) {
     Called("ShowGameMessage", colour, 0, text);
     ::ShowGameMessage(text, colour);
@@ -24,9 +26,9 @@ void ChatEntryKey(int a) { Called("ChatEntryKey", a); }
 void OpenChatEntry(int a, int b) { Called("OpenChatEntry", a, b); }
 void BlinkChatCaret() { Called("BlinkChatCaret"); }
 void FlushQueuedMessages() { Called("FlushQueuedMessages"); }
-bool MessageDialogOpen() { return Answer("MessageDialogOpen") != 0; }
-void MessageDialogButton(int a) { Called("MessageDialogButton", a); }
-HWND MessageDialogOwner() { return g_mainWindow; }
+bool MessageDialogOpen() { return g_messageDialog != nullptr; }
+void MessageDialogButton(int) { CloseMessageDialog(); }
+HWND MessageDialogOwner() { return g_messageDialog ? g_messageDialog->Owner() : nullptr; }
 bool TextPromptOpen() { return Answer("TextPromptOpen") != 0; }
 void TextPromptKey(int a, int b) { Called("TextPromptKey", a, b); }
 void BlinkTextPromptCaret() { Called("BlinkTextPromptCaret"); }
@@ -46,11 +48,20 @@ void SetFrameColours(int face, int light, int shadow, int accent) {
 }
 void RecentNamesClear(int a) { Called("RecentNamesClear", a); }
 void RecentNamesCycleToInput(int a) { Called("RecentNamesCycleToInput", a); }
-void DeleteChatBox() { Called("DeleteChatBox"); }
-void CreateChatBox(int a, int b, int, int) { Called("CreateChatBox", a, b); }
-void DrawChatBox() { Called("DrawChatBox"); }
-bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
-void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
+void DeleteChatBox() {
+    TextWindow* window = g_textWindow;
+    g_textWindow = nullptr;
+    DeleteTextWindow(window);
+}
+void CreateChatBox(int left, int right, int top, int bottom) {
+    DeleteChatBox();
+    g_textWindow = new TextWindow(left, right, top, bottom);
+}
+void DrawChatBox() {
+    if (g_textWindow) g_textWindow->Draw();
+}
+bool ChatBoxExists() { return g_textWindow != nullptr; }
+void ChatBoxRepeatTick() { TextWindowRepeatTick(g_textWindow); }
 void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
 const char* MailboxNumber() { return ""; }
 void PrintLarge(int x, int y, int colour, const char* text) {
