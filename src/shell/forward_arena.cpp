@@ -4,6 +4,7 @@
 namespace fwd {
 
 bool ArenaSpellListOpen() { return false; }
+int ArenaMessageTarget() { return 0; }
 void ArenaKeyDown(int) {}
 void ArenaMouseMove(int, int) {}
 void ArenaCastClick(int, int) {}

@@ -1,5 +1,7 @@
 #include "shell/forward.h"
 
+#include "toolkit/ui/hover_label.h"
+
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
@@ -54,7 +56,7 @@ void ReadWindowClick(int, int) {}
 void OpenComposeWindow() {}
 int LetterIdAt(int, int) { return 0; }
 void DrawMailbox() {}
-void UpdateMailHoverLabel(int, int) {}
+void UpdateMailHoverLabel(int x, int y) { ::UpdateMailHoverLabel(x, y, &g_coopHover); }
 void CardTableScreenInit() {}
 void CardTableClick(int, int) {}
 void CardLobbyScreenInit() {}

@@ -1,36 +1,47 @@
 #include "shell/forward.h"
 
-// Not built yet: each call does what the shell can live with until it is wired.
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/recent_names.h"
+
+// The calls into the toolkit's text, widgets, pop-ups and chat; those still marked below are not
+// built yet and do what the shell can live with.
 namespace fwd {
 
 void InitFontsAndTooltips() {}
 void SetDefaultDialogDesc() {}
-void ShowGameMessage(const char*, int) {}
-void ShowChatLine(const char*, int) {}
-bool ChatEntryOpen() { return false; }
-void HideChatEntry() {}
-void RestoreChatEntry() {}
-void ChatEntryKey(int) {}
-void OpenChatEntry(int, int) {}
-void BlinkChatCaret() {}
-void FlushQueuedMessages() {}
+void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
+void ShowChatLine(const char* text, int colour) { ::ShowChatLine(text, colour); }
+bool ChatEntryOpen() { return ChatEntryIsOpen(); }
+void HideChatEntry() { ::HideChatEntry(); }
+void RestoreChatEntry() { ::RestoreChatEntry(); }
+void ChatEntryKey(int key) { ::ChatEntryKey(key); }
+void OpenChatEntry(int ch, int flags) { ::OpenChatEntry(ch, flags); }
+void BlinkChatCaret() { ::BlinkChatCaret(); }
+void FlushQueuedMessages() { ::FlushQueuedMessages(); }
 bool MessageDialogOpen() { return false; }
 void MessageDialogButton(int) {}
 HWND MessageDialogOwner() { return nullptr; }
-bool TextPromptOpen() { return false; }
-void TextPromptKey(int, int) {}
-void BlinkTextPromptCaret() {}
-bool NoticeBoxOpen() { return false; }
-void CloseNoticeBox() {}
-void ClearHoverLabel() {}
-void EraseHoverLabel() {}
-void HideHoverRecord(int) {}
-void UpdateHoverLabel(int, int, int) {}
-void SetHoverLabelColours(int, int, int) {}
-void ResetHoverLabelColours() {}
+bool TextPromptOpen() { return g_textPromptOpen != 0; }
+void TextPromptKey(int ch, int scan) { ::TextPromptKey(ch, scan); }
+void BlinkTextPromptCaret() { ::BlinkTextPromptCaret(); }
+bool NoticeBoxOpen() { return g_noticeBoxOpen != 0; }
+void CloseNoticeBox() { ::CloseNoticeBox(); }
+void ClearHoverLabel() { g_hoverLabel = nullptr; }
+void EraseHoverLabel() { ::EraseHoverLabel(); }
+void HideHoverRecord(int screen) { ::HideHoverRecord(screen); }
+void UpdateHoverLabel(int screen, int x, int y) {
+    ::UpdateHoverLabel(x, y, HoverLabelForScreen(screen));
+}
+void SetHoverLabelColours(int face, int light, int shadow) {
+    ::SetHoverLabelColours(face, light, shadow);
+}
+void ResetHoverLabelColours() { ::ResetHoverLabelColours(); }
 void SetFrameColours(int, int, int, int) {}
-void RecentNamesClear(int) {}
-void RecentNamesCycleToInput(int) {}
+void RecentNamesClear(int list) { RecipientList(list).Clear(); }
+void RecentNamesCycleToInput(int list) { RecipientList(list).CycleToInput(); }
 void DeleteChatBox() {}
 void CreateChatBox(int, int, int, int) {}
 void DrawChatBox() {}
