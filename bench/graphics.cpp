@@ -1,28 +1,27 @@
 // A full-screen paste and one fade step (a palette change that recolours the shown image), each
-// beside a memcpy of the same 307,200 bytes.
+// beside a memcpy of the same 307,200 bytes in the same run. Goals: a paste within 4 x memcpy,
+// a whole fade (200 steps) under 100 ms of CPU; the label of each says whether it met its goal.
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/screen.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
 
-// Stands for a window: turns the whole shown image into 32-bit colour on every palette change,
-// and the changed rectangle on a paste.
+constexpr size_t kBytes = kit::kScreenPixels;
+
+// Stands for a window: the shown image in 32-bit colour, converted as the desktop does it.
 struct RgbDisplay : kit::DisplayBackend {
     kit::RgbTable table;
     std::vector<uint32_t> rgb = std::vector<uint32_t>(kit::kScreenPixels);
     void Present(const kit::DisplayFrame& frame, const kit::Rect& r) override {
-        const auto& t = table.For(frame);
-        for (int y = r.miny; y <= r.maxy; ++y) {
-            const uint8_t* src = &frame.pixels[y * kit::kScreenWidth];
-            uint32_t* dst = &rgb[y * kit::kScreenWidth];
-            for (int x = r.minx; x <= r.maxx; ++x) dst[x] = t[src[x]];
-        }
+        kit::ConvertToRgb(frame, r, table, rgb.data(), kit::kScreenWidth);
     }
 };
 
@@ -34,39 +33,74 @@ void Setup() {
     }
 }
 
+double CpuNs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+// CPU nanoseconds of one memcpy of a screen's bytes, measured now.
+double MemcpyNs() {
+    static std::vector<uint8_t> a(kBytes, 1), b(kBytes);
+    constexpr int kRounds = 200;
+    const double start = CpuNs();
+    for (int i = 0; i < kRounds; ++i) {
+        a[i] = static_cast<uint8_t>(i);
+        std::memcpy(b.data(), a.data(), kBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    return (CpuNs() - start) / kRounds;
+}
+
+void Report(benchmark::State& state, double stepNs, double memcpyNs) {
+    state.counters["x_memcpy"] = stepNs / memcpyNs;
+}
+
 void BM_Memcpy307200(benchmark::State& state) {
-    std::vector<uint8_t> a(307200, 1), b(307200);
+    std::vector<uint8_t> a(kBytes, 1), b(kBytes);
     for (auto _ : state) {
         std::memcpy(b.data(), a.data(), a.size());
         benchmark::DoNotOptimize(b.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 307200);
+    state.SetBytesProcessed(state.iterations() * kBytes);
 }
 BENCHMARK(BM_Memcpy307200);
 
+// The paste into the display's image: the goal.
 void BM_FullScreenPaste(benchmark::State& state) {
     Setup();
+    const double start = CpuNs();
     for (auto _ : state) {
         fg_vbpaste(0, 639, 0, 479, 0, 479);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * 307200);
+    const double step = (CpuNs() - start) / state.iterations();
+    const double memcpyNs = MemcpyNs();
+    Report(state, step, memcpyNs);
+    state.SetLabel(step <= 4 * memcpyNs ? "goal met (within 4 x memcpy)"
+                                        : "GOAL MISSED (within 4 x memcpy)");
+    state.SetBytesProcessed(state.iterations() * kBytes);
 }
 BENCHMARK(BM_FullScreenPaste);
 
+// The same with a window's colour conversion of the pasted rectangle.
 void BM_FullScreenPasteToRgb(benchmark::State& state) {
     Setup();
     RgbDisplay display;
     kit::SetDisplayBackend(&display);
+    const double start = CpuNs();
     for (auto _ : state) {
         fg_vbpaste(0, 639, 0, 479, 0, 479);
         benchmark::ClobberMemory();
     }
+    Report(state, (CpuNs() - start) / state.iterations(), MemcpyNs());
     kit::SetDisplayBackend(nullptr);
 }
 BENCHMARK(BM_FullScreenPasteToRgb);
 
+// One fade step: a new palette, the whole shown image recoloured.
 void BM_FadeStepRecolour(benchmark::State& state) {
     Setup();
     RgbDisplay display;
@@ -76,15 +110,22 @@ void BM_FadeStepRecolour(benchmark::State& state) {
     for (int i = 0; i < 768; ++i)
         a[i] = static_cast<uint8_t>(i), b[i] = static_cast<uint8_t>(i + 1);
     bool flip = false;
+    const double start = CpuNs();
     for (auto _ : state) {
         fg_setdacs(0, 256, (flip ? a : b).data());
         flip = !flip;
         benchmark::ClobberMemory();
     }
+    const double step = (CpuNs() - start) / state.iterations();
+    Report(state, step, MemcpyNs());
+    state.counters["fade_ms"] = step * 200 / 1e6;
+    state.SetLabel(step * 200 < 100e6 ? "goal met (200 steps under 100 ms)"
+                                      : "GOAL MISSED (200 steps under 100 ms)");
     kit::SetDisplayBackend(nullptr);
 }
 BENCHMARK(BM_FadeStepRecolour);
 
+// A whole fade to black as the screens run it (step time 0 for durations 1 and 2).
 void BM_WholeFadeToBlack(benchmark::State& state) {
     Setup();
     RgbDisplay display;
@@ -94,7 +135,7 @@ void BM_WholeFadeToBlack(benchmark::State& state) {
     full.fill(255);
     for (auto _ : state) {
         fg_setdacs(0, 256, full.data());
-        FadeToBlack(1); // 200 steps
+        FadeToBlack(1);
     }
     kit::SetDisplayBackend(nullptr);
 }

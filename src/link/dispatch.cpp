@@ -11,6 +11,8 @@
 #include "platform/win/win.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
+#include "town/char_card.h"
+#include "town/char_select.h"
 
 int32_t g_pingPending = 0;
 int32_t g_pingSequence = 0;
@@ -42,11 +44,11 @@ constexpr HostMessageType kTypes[] = {
     {0x21, "TavExit", "TavExit", D::Both, 3, false, nullptr},
     {0x26, "Ping", nullptr, D::ToHost, 0, false, nullptr},
     {0x27, nullptr, "ResPing", D::FromHost, 2, false, HandleResPing},
-    {0x28, "CharList", "ResCharList", D::Both, 2, false, nullptr}, // 21 bytes per name
+    {0x28, "CharList", "ResCharList", D::Both, 2, false, HandleResCharList}, // 21 bytes per name
     // Its handler checks the exact length itself: a wrong one ends the program.
     {0x29, "CharSelect", "ResCharSelect", D::Both, 1, false, HandleResCharSelect},
     {0x2A, "CharDelete", nullptr, D::ToHost, 0, false, nullptr},
-    {0x2B, "CharCreate", "ResCharCreate", D::Both, 2, false, nullptr},
+    {0x2B, "CharCreate", "ResCharCreate", D::Both, 2, false, HandleResCharCreate},
     {0x2D, "CharPortrait", nullptr, D::ToHost, 0, false, nullptr},
     {0x2F, "LevelUp", "ResLevelUp", D::Both, 6, false, nullptr}, // granted: 68
     {0x30, "PlrPlace", nullptr, D::ToHost, 0, false, nullptr},
@@ -154,19 +156,6 @@ constexpr std::array<int16_t, 256> MakeIndex() {
 }
 constexpr std::array<int16_t, 256> kIndex = MakeIndex();
 
-int NameColourForClass(int code) {
-    switch (code) {
-    case 0: return 249;
-    case 1: return 248;
-    case 2: return 247;
-    case 3: return 246;
-    case 4: return 245;
-    case 5: return 244;
-    case 100: return 251;
-    default: return 255;
-    }
-}
-
 void HandleFlagChange(const uint8_t* payload, int /*length*/) {
     const uint32_t flag = ReadU32LE(payload + 2);
     // The number comes from the host: only the 7,200 flags of the record exist.
@@ -216,7 +205,7 @@ void HandleTextMsg(const uint8_t* payload, int length) {
     const int limit = std::min(length - 2, static_cast<int>(sizeof g_hostText) - 1);
     for (int i = 0; i < limit && payload[2 + i] != 0; ++i)
         g_hostText[i] = static_cast<char>(payload[2 + i]);
-    ShowGameMessage(g_hostText, NameColourForClass(payload[1]));
+    ShowGameMessage(g_hostText, GetNameColor(payload[1]));
 }
 
 void HandleResPing(const uint8_t* payload, int /*length*/) {
@@ -240,7 +229,7 @@ void HandleResPing(const uint8_t* payload, int /*length*/) {
 
 void HandleResCharSelect(const uint8_t* payload, int length) {
     if (!AcceptCharSelectRecord(payload, length)) return;
-    // The character select screen goes on from here: map store, music, switch back.
+    CharSelectConfirmed();
 }
 
 void HandleCharRefresh(const uint8_t* payload, int length) {

@@ -219,7 +219,9 @@ int ConnectStep(HWND dialog) {
     case 2:
         if (!fwd::LoadGameModule("STARTER.VDM")) {
             g_gameModuleLoaded = 0;
-            ConnectError(dialog, g_exitMessage ? g_exitMessage : "Could not load STARTER.VDM.");
+            // A loader that quit has had its text reported through QuitGame already.
+            if (!g_quitRequested)
+                ConnectError(dialog, g_exitMessage ? g_exitMessage : "Could not load STARTER.VDM.");
             g_exitMessage = nullptr;
             return 1;
         }

@@ -1,11 +1,11 @@
 #include "shell/forward.h"
+#include "toolkit/audio/sound.h"
 
-// Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void InitSound() {}
-void ShutdownSound() {}
-void PlayMusic(const char*) {}
-void PlaySoundEffect(const char*) {}
+void InitSound() { ::InitSound(); }
+void ShutdownSound() { ::ShutdownSound(); }
+void PlayMusic(const char* song) { ::PlayMusic(song); }
+void PlaySoundEffect(const char* name) { ::PlaySoundEffect(name, -1); }
 
 } // namespace fwd

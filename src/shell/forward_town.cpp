@@ -1,26 +1,35 @@
 #include "shell/forward.h"
+#include "town/char_card.h"
+#include "town/char_select.h"
+
+namespace fwd {
+
+void CharSelectKey(int key) { ::CharSelectKey(key); }
+void CharSelectClick(int x, int y) { ::CharSelectClick(x, y); }
+void CharSelectMouseMove(int x, int y) { ::CharSelectMouseMove(x, y); }
+void CharSelectFrame() { ::CharSelectFrame(); }
+void CharCreateNextStep() { ::CharCreateNextStep(); }
+bool RaceListOpen() { return g_raceListOpen != 0; }
+bool ClassListOpen() { return g_classListOpen != 0; }
+bool GenderListOpen() { return g_genderListOpen != 0; }
+int RaceListClick(int x, int y) { return ::RaceListClick(x, y); }
+int ClassListClick(int x, int y) { return ::ClassListClick(x, y); }
+int GenderListClick(int x, int y) { return ::GenderListClick(x, y); }
+void RaceListMouseMove(int x, int y) { ::RaceListMouseMove(x, y); }
+void ClassListMouseMove(int x, int y) { ::ClassListMouseMove(x, y); }
+void GenderListMouseMove(int x, int y) { ::GenderListMouseMove(x, y); }
+bool DeleteConfirmPending() { return g_deleteConfirmPending != 0; }
+void FreeCharList() { ::FreeCharList(); }
+void DrawStatisticsScreen() { ::DrawStatisticsScreen(); }
+void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
+
+} // namespace fwd
 
 #include "toolkit/ui/hover_label.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void CharSelectKey(int) {}
-void CharSelectClick(int, int) {}
-void CharSelectMouseMove(int, int) {}
-void CharSelectFrame() {}
-void CharCreateNextStep() {}
-bool RaceListOpen() { return false; }
-bool ClassListOpen() { return false; }
-bool GenderListOpen() { return false; }
-int RaceListClick(int, int) { return 0; }
-int ClassListClick(int, int) { return 0; }
-int GenderListClick(int, int) { return 0; }
-void RaceListMouseMove(int, int) {}
-void ClassListMouseMove(int, int) {}
-void GenderListMouseMove(int, int) {}
-bool DeleteConfirmPending() { return false; }
-void FreeCharList() {}
 bool PurchaseListOpen() { return false; }
 void ShowPurchaseList(int) {}
 void ClosePurchaseList() {}
@@ -44,8 +53,6 @@ void EquipMouseUp(int, int) {}
 void EquipRightClick(int, int) {}
 void DrawEquipmentScreen() {}
 void ResetEquipmentScroll() {}
-void DrawStatisticsScreen() {}
-void RedrawCharacterPortrait() {}
 bool ComposeWindowOpen() { return false; }
 bool ReadWindowOpen() { return false; }
 bool MailNoticeOpen() { return false; }

@@ -1,11 +1,13 @@
 #include "shell/forward.h"
 
+#include "world/game_module.h"
+
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
 void RunMapFileUpdater() {}
-bool LoadGameModule(const char*) { return false; }
-void FreeGameModule() {}
+bool LoadGameModule(const char* name) { return ::LoadGameModule(name) != 0; }
+void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() {}
 void ShutMapFile() {}
 void SaveCurrentMap() {}

@@ -1,6 +1,8 @@
 // The sound buffer layer mixed offline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/sound/audio_out.h"
 #include "platform/sound/dsound.h"
 
@@ -156,4 +158,42 @@ TEST(MixerDevice, PrimaryFormatFollowsTheDevice) {
         EXPECT_FALSE(offline.IsOpen());
         audio::SetOutputBits(8);
     }
+}
+
+namespace {
+
+// A device that, like a real one, starts rendering as soon as it is open: it checks that the
+// first block it pulls is already in the sample size it was opened with.
+class EagerDevice : public audio::AudioDevice {
+public:
+    bool Open(int bits) override {
+        std::vector<uint8_t> block(8, 0x55);
+        audio::RenderAudio(block);
+        // Silence is 128 in unsigned 8-bit and 0 in signed 16-bit.
+        const uint8_t silence = bits == 16 ? 0 : 128;
+        firstBlockRight =
+            std::all_of(block.begin(), block.end(), [&](uint8_t b) { return b == silence; });
+        ++opens;
+        return true;
+    }
+    void Close() override {}
+    bool Supports16Bit() const override { return true; }
+    bool firstBlockRight = false;
+    int opens = 0;
+};
+
+} // namespace
+
+TEST(MixerDevice, ReopenedDeviceRendersInItsNewSizeFromTheFirstBlock) {
+    EagerDevice device;
+    audio::InstallAudioDevice(&device);
+    ASSERT_TRUE(audio::AcquireAudioOutput());
+    EXPECT_TRUE(device.firstBlockRight);
+    for (int bits : {16, 8}) {
+        ASSERT_TRUE(audio::SetOutputBits(bits));
+        EXPECT_TRUE(device.firstBlockRight) << bits;
+    }
+    EXPECT_EQ(device.opens, 3);
+    audio::ReleaseAudioOutput();
+    audio::InstallAudioDevice(nullptr);
 }

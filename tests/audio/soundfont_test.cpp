@@ -35,7 +35,9 @@ TEST(SoundFont, EnvironmentThenSettingsThenDefault) {
     fs::remove(fromSettings);
     const std::string fallback = platform::midi::FindSoundFont();
     EXPECT_NE(fallback, fromSettings);
-    if (fs::exists("/usr/share/sounds/sf2/default-GM.sf2")) EXPECT_FALSE(fallback.empty());
+    if (fs::exists("/usr/share/sounds/sf2/default-GM.sf2")) {
+        EXPECT_FALSE(fallback.empty());
+    }
     SetRegistryDirectory("");
     fs::remove_all(dir);
 }

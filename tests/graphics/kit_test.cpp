@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -106,20 +108,45 @@ TEST_F(KitTest, OutlinesLinesCirclesAndPolygons) {
     EXPECT_EQ(filled, 121); // edges included
 }
 
-TEST_F(KitTest, ScrollMovesRowsAndFillsVacatedOnes) {
-    for (int y = 0; y < 10; ++y) {
-        fg_setcolor(y + 1);
-        fg_rect(0, 3, y, y);
+TEST_F(KitTest, ScrollMovesTheRegionAndFillsTheRowsItLeft) {
+    auto rows = [] {
+        for (int y = 0; y < 12; ++y) {
+            fg_setcolor(y + 1);
+            fg_rect(0, 3, y, y);
+        }
+        fg_setcolor(99);
+    };
+    auto column = [] {
+        std::vector<int> c;
+        for (int y = 0; y < 12; ++y) c.push_back(Pixel(2, y));
+        return c;
+    };
+    struct Case {
+        const char* what;
+        int miny, maxy, jump, type;
+        std::vector<int> expect;
+    } cases[] = {
+        // A text window's line scroll: rows 2..7 land on 4..9, rows 2..3 are cleared.
+        {"down", 2, 7, -2, 1, {1, 2, 99, 99, 3, 4, 5, 6, 7, 8, 11, 12}},
+        {"up", 4, 9, 2, 1, {1, 2, 5, 6, 7, 8, 9, 10, 99, 99, 11, 12}},
+        {"round", 0, 9, 2, 0, {3, 4, 5, 6, 7, 8, 9, 10, 1, 2, 11, 12}},
+        {"off the top", 0, 3, 2, 1, {3, 4, 99, 99, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"farther than the region", 0, 1, -5, 1, {99, 99, 3, 4, 5, 1, 2, 8, 9, 10, 11, 12}},
+    };
+    for (const auto& c : cases) {
+        kit::ResetKit();
+        rows();
+        fg_scroll(0, 3, c.miny, c.maxy, c.jump, c.type);
+        EXPECT_EQ(column(), c.expect) << c.what;
+        EXPECT_EQ(Pixel(4, c.miny), 0) << c.what; // columns outside stay
     }
-    fg_setcolor(99);
-    fg_scroll(0, 3, 0, 9, -2, 1); // down by two
-    EXPECT_EQ(Pixel(0, 0), 99);
-    EXPECT_EQ(Pixel(0, 1), 99);
-    EXPECT_EQ(Pixel(0, 2), 1);
-    EXPECT_EQ(Pixel(3, 9), 8);
-    fg_scroll(0, 3, 0, 9, 2, 0); // up, wrapping round
-    EXPECT_EQ(Pixel(0, 0), 1);
-    EXPECT_EQ(Pixel(0, 8), 99);
+    // At the bottom of the buffer the moved rows are cut off, nothing written past it.
+    kit::ResetKit();
+    fg_setcolor(7);
+    fg_rect(0, 639, 470, 479);
+    fg_setcolor(0);
+    fg_scroll(0, 639, 470, 479, -16, 1);
+    EXPECT_EQ(Pixel(0, 479), 0);
 }
 
 TEST_F(KitTest, PasteAndPaletteReachTheDisplay) {
@@ -182,6 +209,91 @@ TEST(ViewMapping, WholeFactorCentredAndBack) {
     kit::WindowToImage(m, 1919, 1079, &x, &y);
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 479);
+}
+
+} // namespace
+
+namespace {
+
+HFONT SmallFont() {
+    LOGFONT lf{};
+    lf.lfHeight = 12;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(lf.lfFaceName, "Arial");
+    return CreateFontIndirect(&lf);
+}
+
+struct Ink {
+    int minx = 9999, maxx = -1, miny = 9999, maxy = -1, pixels = 0;
+    bool onlyColour = true;
+};
+Ink InkOf(int colour) {
+    Ink ink;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const int p = fg_getpixel(x, y);
+            if (p == 0) continue;
+            ink.onlyColour &= p == colour;
+            ink.minx = std::min(ink.minx, x), ink.maxx = std::max(ink.maxx, x);
+            ink.miny = std::min(ink.miny, y), ink.maxy = std::max(ink.maxy, y);
+            ++ink.pixels;
+        }
+    return ink;
+}
+
+TEST_F(KitTest, PrintPlacesTheTextByTheJustification) {
+    const HFONT font = SmallFont();
+    ASSERT_NE(font, nullptr);
+    const int width = GetTextWidthPx(font, "Wide Text", -1);
+    struct Case {
+        int xjust, yjust;
+        int left, right, top, bottom; // the text cell around (300, 200)
+    } cases[] = {
+        {-1, -1, 300, 299 + width, 189, 200},
+        {1, 1, 301 - width, 300, 200, 211},
+        {0, 0, 300 - width / 2, 299 - width / 2 + width, 194, 205},
+    };
+    for (const auto& c : cases) {
+        kit::ResetKit();
+        fg_logfont(font);
+        fg_setcolor(77);
+        fg_justify(c.xjust, c.yjust);
+        fg_move(300, 200);
+        fg_print("Wide Text", -1);
+        const Ink ink = InkOf(77);
+        EXPECT_TRUE(ink.onlyColour);
+        EXPECT_GT(ink.pixels, 40);
+        EXPECT_GE(ink.minx, c.left) << c.xjust;
+        EXPECT_LE(ink.minx, c.left + 2) << c.xjust;
+        EXPECT_LE(ink.maxx, c.right) << c.xjust;
+        EXPECT_GE(ink.maxx, c.right - 2) << c.xjust;
+        EXPECT_GE(ink.miny, c.top) << c.yjust;
+        EXPECT_LE(ink.maxy, c.bottom) << c.yjust;
+        EXPECT_EQ(fg_getxpos(), 300);
+        EXPECT_EQ(fg_getypos(), 200);
+    }
+}
+
+TEST_F(KitTest, PrintKeepsToTheClipAndNeedsAFontAndACount) {
+    fg_setcolor(5);
+    fg_move(100, 100);
+    fg_print("No font", -1);
+    EXPECT_EQ(InkOf(5).pixels, 0);
+    fg_logfont(SmallFont());
+    fg_print("Nothing", 0);
+    EXPECT_EQ(InkOf(5).pixels, 0);
+    fg_setclip(0, 110, 0, 96);
+    fg_print("Clipped text", -1);
+    const Ink ink = InkOf(5);
+    EXPECT_GT(ink.pixels, 0);
+    EXPECT_LE(ink.maxx, 110);
+    EXPECT_LE(ink.maxy, 96);
+    // Past the edges of the buffer nothing is written either.
+    fg_setclip(0, 639, 0, 479);
+    fg_justify(1, 1);
+    fg_move(5, 475);
+    fg_print("Off the corner", -1);
 }
 
 } // namespace

@@ -285,6 +285,32 @@ TEST_F(ScreenTest, ReleaseOfAPressARegionHoldsSurvivesTheFlush) {
     EXPECT_EQ(left, std::vector<UINT>{WM_LBUTTONUP});
 }
 
+TEST_F(ScreenTest, PrintShadowTextDrawsABlackShadowOneDownAndRight) {
+    fg_setcolor(9);
+    fg_fillpage();
+    PrintShadowText("Select A Purchase:", 251, 100, 100);
+    int text = 0, shadow = 0;
+    for (int y = 1; y < 479; ++y)
+        for (int x = 1; x < 639; ++x) {
+            const int p = fg_getpixel(x, y);
+            if (p == 251) {
+                ++text;
+                const int below = fg_getpixel(x + 1, y + 1);
+                ASSERT_TRUE(below == 0 || below == 251) << x << "," << y;
+                ASSERT_GE(x, 100);
+                ASSERT_LE(y, 100);
+            } else if (p == 0) {
+                ++shadow;
+                ASSERT_EQ(fg_getpixel(x - 1, y - 1), 251) << x << "," << y;
+            } else {
+                ASSERT_EQ(p, 9);
+            }
+        }
+    EXPECT_GT(text, 50);
+    EXPECT_GT(shadow, 10);
+    EXPECT_EQ(fg_getcolor(), 251);
+}
+
 TEST_F(ScreenTest, WindowsCursorCountIsSetNotCounted) {
     HideWinCursor();
     HideWinCursor();

@@ -9,6 +9,7 @@ void BuildAllAssets(AssetSet& set) {
     AddGraphicsAssets(set);
     AddAudioAssets(set);
     AddCharsAssets(set);
+    AddWorldAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -41,6 +41,7 @@ private:
 void AddGraphicsAssets(AssetSet& set); // cursor, opening picture, town backgrounds
 void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound archive
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
+void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);

@@ -12,16 +12,6 @@ bool Install();
 // True once Install succeeded.
 bool Installed();
 
-// The whole-factor scaling of the 640 x 480 image into a window of the given size, centred.
-struct ImageMapping {
-    int scale = 1;
-    int offsetX = 0;
-    int offsetY = 0;
-};
-ImageMapping ComputeImageMapping(int windowWidth, int windowHeight);
-// A window pixel back to image coordinates (clamped to the image).
-void WindowToImage(const ImageMapping& m, double wx, double wy, int* x, int* y);
-
 // A key of the desktop (a GDK key value) as the virtual key and the character the client
 // expects. The keypad keys give their navigation keys whatever the Num Lock state.
 struct MappedKey {

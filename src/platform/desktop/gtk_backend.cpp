@@ -4,6 +4,7 @@
 // except the modal message box, which dispatches the client's queued messages while it is up.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +19,8 @@
 // The layer's headers first: GLib's TRUE and FALSE macros must not reach win.h.
 #include "platform/backend.h"
 #include "platform/desktop/desktop.h"
+#include "platform/desktop/gtk_display.h"
+#include "platform/desktop/sdl_audio.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
 #include "platform/settings/secret_store.h"
@@ -54,62 +57,6 @@ std::string FromUtf8(const char* text) {
     }
     return out;
 }
-
-// ---- Presenting the image --------------------------------------------------------------------
-
-class WindowPresenter final : public kit::DisplayBackend {
-public:
-    void Attach(GtkWidget* area) { area_ = area; }
-    void Present(const kit::DisplayFrame& frame, const kit::Rect& changed) override {
-        if (!area_ || !gtk_widget_get_realized(area_)) return;
-        GdkWindow* win = gtk_widget_get_window(area_);
-        if (!win) return;
-        const desktop::ImageMapping m = Mapping();
-        cairo_rectangle_int_t r{m.offsetX + changed.minx * m.scale,
-                                m.offsetY + changed.miny * m.scale,
-                                (changed.maxx - changed.minx + 1) * m.scale,
-                                (changed.maxy - changed.miny + 1) * m.scale};
-        if (changed.Empty()) r = {0, 0, gdk_window_get_width(win), gdk_window_get_height(win)};
-        cairo_region_t* region = cairo_region_create_rectangle(&r);
-        GdkDrawingContext* dc = gdk_window_begin_draw_frame(win, region);
-        Paint(gdk_drawing_context_get_cairo_context(dc), frame);
-        gdk_window_end_draw_frame(win, dc);
-        cairo_region_destroy(region);
-        gdk_display_flush(gdk_window_get_display(win));
-    }
-    void Paint(cairo_t* cr, const kit::DisplayFrame& frame) {
-        if (!surface_) surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 640, 480);
-        cairo_surface_flush(surface_);
-        const auto& rgb = table_.For(frame);
-        unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        for (int y = 0; y < 480; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-            for (int x = 0; x < 640; ++x) row[x] = rgb[frame.pixels[y * 640 + x]];
-        }
-        cairo_surface_mark_dirty(surface_);
-        const desktop::ImageMapping m = Mapping();
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        cairo_translate(cr, m.offsetX, m.offsetY);
-        cairo_scale(cr, m.scale, m.scale);
-        cairo_set_source_surface(cr, surface_, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_rectangle(cr, 0, 0, 640, 480);
-        cairo_fill(cr);
-    }
-    desktop::ImageMapping Mapping() const {
-        if (!area_) return {};
-        return desktop::ComputeImageMapping(gtk_widget_get_allocated_width(area_),
-                                            gtk_widget_get_allocated_height(area_));
-    }
-    GtkWidget* area() const { return area_; }
-
-private:
-    GtkWidget* area_ = nullptr;
-    cairo_surface_t* surface_ = nullptr;
-    kit::RgbTable table_;
-};
 
 // ---- Dialogs ---------------------------------------------------------------------------------
 
@@ -458,11 +405,11 @@ public:
     void WindowDestroyed(HWND hwnd) override {
         if (hwnd == gameHwnd_ && game_) {
             kit::SetDisplayBackend(nullptr);
+            display_.reset();
             gtk_widget_destroy(game_);
             game_ = nullptr;
             area_ = nullptr;
             gameHwnd_ = nullptr;
-            presenter_.Attach(nullptr);
         }
     }
     void WindowShown(HWND hwnd, bool visible) override {
@@ -484,7 +431,8 @@ public:
     }
 
     GtkDialogView& dialogView() { return dialogView_; }
-    WindowPresenter& presenter() { return presenter_; }
+    GtkWidget* area() const { return area_; }
+    kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
 
 private:
@@ -551,7 +499,6 @@ private:
                                          GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
         gtk_container_add(GTK_CONTAINER(game_), area_);
-        g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
         g_signal_connect(area_, "realize", G_CALLBACK(OnRealize), this);
         g_signal_connect(game_, "key-press-event", G_CALLBACK(OnKey), this);
         g_signal_connect(game_, "key-release-event", G_CALLBACK(OnKey), this);
@@ -561,8 +508,9 @@ private:
         g_signal_connect(game_, "focus-in-event", G_CALLBACK(OnFocus), this);
         g_signal_connect(game_, "focus-out-event", G_CALLBACK(OnFocus), this);
         g_signal_connect(game_, "delete-event", G_CALLBACK(OnGameDelete), this);
-        presenter_.Attach(area_);
-        kit::SetDisplayBackend(&presenter_);
+        // The display paints on the area's own draw signal and, outside it, on every present.
+        display_ = std::make_unique<desktop::GtkDisplay>(area_);
+        kit::SetDisplayBackend(display_.get());
     }
 
     void ApplyCursor() {
@@ -575,10 +523,6 @@ private:
         if (cursor) g_object_unref(cursor);
     }
 
-    static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
-        static_cast<GtkBackend*>(self)->presenter_.Paint(cr, kit::ShownFrame());
-        return TRUE;
-    }
     static void OnRealize(GtkWidget* w, gpointer self) {
         static_cast<GtkBackend*>(self)->ApplyCursor();
         gtk_widget_grab_focus(w);
@@ -600,7 +544,8 @@ private:
     static gboolean OnMotion(GtkWidget*, GdkEventMotion* e, gpointer self) {
         auto* b = static_cast<GtkBackend*>(self);
         int x = 0, y = 0;
-        desktop::WindowToImage(b->presenter_.Mapping(), e->x, e->y, &x, &y);
+        kit::WindowToImage(b->Mapping(), static_cast<int>(std::floor(e->x)),
+                           static_cast<int>(std::floor(e->y)), &x, &y);
         platform::QueueMouseEvent(WM_MOUSEMOVE, x, y);
         return TRUE;
     }
@@ -608,7 +553,8 @@ private:
         if (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE) return TRUE;
         auto* b = static_cast<GtkBackend*>(self);
         int x = 0, y = 0;
-        desktop::WindowToImage(b->presenter_.Mapping(), e->x, e->y, &x, &y);
+        kit::WindowToImage(b->Mapping(), static_cast<int>(std::floor(e->x)),
+                           static_cast<int>(std::floor(e->y)), &x, &y);
         const bool down = e->type == GDK_BUTTON_PRESS;
         UINT message = 0;
         if (e->button == 1) message = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
@@ -638,7 +584,7 @@ private:
     HWND gameHwnd_ = nullptr;
     bool cursorVisible_ = true;
     std::set<unsigned> keysDown_;
-    WindowPresenter presenter_;
+    std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
 };
 
@@ -659,6 +605,8 @@ bool Install() {
     dialogs::SetDialogView(&g_gtk->dialogView());
     g_secrets = MakeLibsecretStore();
     SetSecretStore(g_secrets.get());
+    // Opened only when sound or music first asks for it; without a device both stay off.
+    InstallSdlAudio();
     return true;
 }
 
@@ -666,7 +614,7 @@ bool Installed() { return g_gtk != nullptr; }
 
 bool SaveWindowScreenshot(const char* path) {
     if (!g_gtk || !g_gtk->game()) return false;
-    GtkWidget* area = g_gtk->presenter().area();
+    GtkWidget* area = g_gtk->area();
     if (!area || !gtk_widget_get_realized(area)) return false;
     GdkWindow* win = gtk_widget_get_window(area);
     const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);

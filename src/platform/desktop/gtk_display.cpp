@@ -33,15 +33,9 @@ kit::ViewMapping GtkDisplay::Mapping() const {
 }
 
 void GtkDisplay::Convert(const kit::DisplayFrame& frame, const kit::Rect& r) {
-    const auto& rgb = table_.For(frame);
     cairo_surface_flush(image_);
-    uint8_t* base = cairo_image_surface_get_data(image_);
-    const int stride = cairo_image_surface_get_stride(image_);
-    for (int y = r.miny; y <= r.maxy; ++y) {
-        const uint8_t* src = &frame.pixels[y * kit::kScreenWidth];
-        auto* dst = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = r.minx; x <= r.maxx; ++x) dst[x] = rgb[src[x]];
-    }
+    auto* base = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image_));
+    kit::ConvertToRgb(frame, r, table_, base, cairo_image_surface_get_stride(image_) / 4);
     cairo_surface_mark_dirty_rectangle(image_, r.minx, r.miny, r.maxx - r.minx + 1,
                                        r.maxy - r.miny + 1);
 }

@@ -7,22 +7,6 @@
 
 namespace desktop {
 
-ImageMapping ComputeImageMapping(int windowWidth, int windowHeight) {
-    ImageMapping m;
-    m.scale = std::max(1, std::min(windowWidth / 640, windowHeight / 480));
-    m.offsetX = std::max(0, (windowWidth - 640 * m.scale) / 2);
-    m.offsetY = std::max(0, (windowHeight - 480 * m.scale) / 2);
-    return m;
-}
-
-void WindowToImage(const ImageMapping& m, double wx, double wy, int* x, int* y) {
-    const int s = std::max(1, m.scale);
-    const int ix = static_cast<int>((wx - m.offsetX) / s);
-    const int iy = static_cast<int>((wy - m.offsetY) / s);
-    *x = std::clamp(wx < m.offsetX ? -1 : ix, 0, 639);
-    *y = std::clamp(wy < m.offsetY ? -1 : iy, 0, 479);
-}
-
 namespace {
 
 struct KeyRow {

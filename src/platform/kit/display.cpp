@@ -1,6 +1,7 @@
 #include "platform/kit/display.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace kit {
@@ -82,6 +83,26 @@ const std::array<uint32_t, 256>& RgbTable::For(const DisplayFrame& frame) {
         valid_ = true;
     }
     return table_;
+}
+
+void ConvertToRgb(const DisplayFrame& frame, const Rect& r, RgbTable& table, uint32_t* image,
+                  int stride) {
+    if (!image || r.Empty()) return;
+    const auto& rgb = table.For(frame);
+    const int minx = std::max(r.minx, 0), maxx = std::min(r.maxx, kScreenWidth - 1);
+    const int miny = std::max(r.miny, 0), maxy = std::min(r.maxy, kScreenHeight - 1);
+    for (int y = miny; y <= maxy; ++y) {
+        const uint8_t* src = &frame.pixels[y * kScreenWidth];
+        uint32_t* dst = image + static_cast<ptrdiff_t>(y) * stride;
+        int x = minx;
+        // Eight indices per load: a fade recolours the whole screen at every step.
+        for (; x + 8 <= maxx + 1; x += 8) {
+            uint64_t w;
+            std::memcpy(&w, src + x, 8);
+            for (int k = 0; k < 8; ++k, w >>= 8) dst[x + k] = rgb[w & 0xFF];
+        }
+        for (; x <= maxx; ++x) dst[x] = rgb[src[x]];
+    }
 }
 
 ViewMapping ComputeViewMapping(int windowWidth, int windowHeight) {

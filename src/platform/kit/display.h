@@ -59,6 +59,11 @@ private:
     bool valid_ = false;
 };
 
+// The pixels of r as 0xFFRRGGBB through the live palette, into a 32-bit image of the whole
+// screen with `stride` pixels a row (what a window back end paints from).
+void ConvertToRgb(const DisplayFrame& frame, const Rect& r, RgbTable& table, uint32_t* image,
+                  int stride);
+
 // How the 640 x 480 image sits in a window: a whole scale factor (at least 1), centred.
 struct ViewMapping {
     int scale = 1;

@@ -19,6 +19,9 @@ int g_posX = 0, g_posY = 0;
 int g_clipMinX = 0, g_clipMaxX = kScreenWidth - 1, g_clipMinY = 0, g_clipMaxY = kScreenHeight - 1;
 int g_justX = -1, g_justY = -1;
 bool g_bufferOpen = true;
+HFONT g_textFont = nullptr;
+// The one device context the buffer hands out; only its address matters.
+uint8_t g_bufferDC = 0;
 
 bool InBuffer(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
 bool InClip(int x, int y) {
@@ -291,17 +294,24 @@ void fg_scroll(int minx, int maxx, int miny, int maxy, int jump, int type) {
     for (int r = 0; r < h; ++r)
         std::memcpy(&rows[static_cast<size_t>(r) * w], &g_buffer[(miny + r) * kScreenWidth + minx],
                     w);
-    for (int r = 0; r < h; ++r) {
-        // Row r of the region takes the row jump below it (content moves up for positive jump).
-        int from = r + jump;
-        uint8_t* dst = &g_buffer[(miny + r) * kScreenWidth + minx];
-        if (type == 0) {
-            from = ((from % h) + h) % h;
-        } else if (from < 0 || from >= h) {
-            std::memset(dst, Colour(), w);
-            continue;
+    auto row = [](int y, int x) { return &g_buffer[y * kScreenWidth + x]; };
+    if (type == 0) {
+        // Round within the region.
+        for (int r = 0; r < h; ++r) {
+            const int from = (((r + jump) % h) + h) % h;
+            std::memcpy(row(miny + r, minx), &rows[static_cast<size_t>(from) * w], w);
         }
-        std::memcpy(dst, &rows[static_cast<size_t>(from) * w], w);
+        return;
+    }
+    // The region itself moves, onto whatever lies there; the rows it leaves take the colour.
+    for (int y = miny; y <= maxy; ++y) {
+        const int from = y + jump;
+        if (from < miny || from > maxy) std::memset(row(y, minx), Colour(), w);
+    }
+    for (int r = 0; r < h; ++r) {
+        const int y = miny + r - jump;
+        if (y >= 0 && y < kScreenHeight)
+            std::memcpy(row(y, minx), &rows[static_cast<size_t>(r) * w], w);
     }
 }
 
@@ -364,6 +374,18 @@ void fg_getrgb(int number, int* red, int* green, int* blue) {
     if (blue) *blue = rgb[2];
 }
 
+HDC FgSurfaceGetDC() { return reinterpret_cast<HDC>(&g_bufferDC); }
+void FgSurfaceReleaseDC(HDC) {}
+void FgSetTextDC(HDC) {}
+void fg_logfont(HFONT font) { g_textFont = font; }
+
+void fg_print(const char* text, int count) {
+    if (!text || !g_textFont || count == 0) return;
+    TextTarget target{g_buffer.data(), kScreenWidth, kScreenWidth, kScreenHeight,
+                      g_clipMinX,      g_clipMinY,   g_clipMaxX,   g_clipMaxY};
+    DrawTextJustified(g_textFont, text, count, g_posX, g_posY, g_justX, g_justY, Colour(), target);
+}
+
 int fg_showpcx(const char* fileName, int flags) {
     std::vector<uint8_t> data;
     if (!ReadWholeFile(fileName, &data)) return 1;
@@ -404,6 +426,7 @@ void ResetKit() {
     g_clipMinX = 0, g_clipMaxX = kScreenWidth - 1, g_clipMinY = 0, g_clipMaxY = kScreenHeight - 1;
     g_justX = g_justY = -1;
     g_bufferOpen = true;
+    g_textFont = nullptr;
     ResetDisplay();
 }
 

@@ -5,6 +5,9 @@
 // first. Drawing primitives are clipped to the clip rectangle; image copies never write outside
 // the buffer whatever they are given.
 
+#include "platform/gdi/gdi.h"
+#include "platform/win/win.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -53,8 +56,10 @@ void fg_circlef(int radius);
 void fg_polyfill(const int* vertices, int* work, int n);
 void fg_fillpage(); // whole buffer in the current colour
 void fg_erase();    // whole buffer in colour 0
-// Moves the region up by jump rows (down when negative). Type 0 wraps round; otherwise the
-// vacated rows take the current colour.
+// Moves the region up by jump rows (down when negative). Type 0 wraps round inside the region;
+// otherwise the region's pixels land jump rows away, over what lies there (a text window moves
+// rows textTop..textBottom - 16 down onto textTop + 16..textBottom), and the rows of the region
+// that nothing moved onto take the current colour.
 void fg_scroll(int minx, int maxx, int miny, int maxy, int jump, int type);
 
 // Images (bottom row first, lower-left pixel at the graphics position).
@@ -71,6 +76,16 @@ void fg_setdacs(int start, int count, const uint8_t* rgb);
 void fg_getdacs(int start, int count, uint8_t* rgb);
 void fg_setrgb(int number, int red, int green, int blue);
 void fg_getrgb(int number, int* red, int* green, int* blue);
+
+// Text. The buffer's device context stands for the buffer itself; fg_print draws the first
+// count bytes (all of them when count is negative) in the selected font and the current colour,
+// placed against the graphics position by the justification, clipped. The graphics position
+// does not move.
+HDC FgSurfaceGetDC();
+void FgSurfaceReleaseDC(HDC dc);
+void FgSetTextDC(HDC dc);
+void fg_logfont(HFONT font);
+void fg_print(const char* text, int count);
 
 // Pictures. Flags: 1 keep the current palette (else the picture's is set), 2 place the upper-left
 // corner at the graphics position (else a PCX goes where its header says, a BMP to 0, 0), 4 and

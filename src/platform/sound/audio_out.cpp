@@ -74,15 +74,18 @@ bool SetOutputBits(int bits) {
     std::lock_guard guard(g_outputMutex);
     if (bits == 16 && !(g_device && g_device->Supports16Bit())) return false;
     if (bits == g_bits) return true;
+    const int old = g_bits;
+    // Set before the reopen: the device's first render after Open must already use it.
+    g_bits = bits;
     if (g_deviceOpen) {
         g_device->Close();
         g_deviceOpen = g_device->Open(bits);
         if (!g_deviceOpen) {
-            g_deviceOpen = g_device->Open(g_bits);
+            g_bits = old;
+            g_deviceOpen = g_device->Open(old);
             return false;
         }
     }
-    g_bits = bits;
     return true;
 }
 

@@ -384,3 +384,27 @@ void HideWinCursor() {
     while (count > -1) count = ShowCursor(FALSE);
     while (count < -1) count = ShowCursor(TRUE);
 }
+
+void PrintShadowText(const char* text, int colour, int x, int y) {
+    if (!text) return;
+    // The description of g_fontSmall: the font layer hands back that very font.
+    static const HFONT small = [] {
+        LOGFONT lf{};
+        lf.lfHeight = 12;
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strcpy(lf.lfFaceName, "Arial");
+        return CreateFontIndirect(&lf);
+    }();
+    const int count = static_cast<int>(std::strlen(text));
+    const HDC dc = FgSurfaceGetDC();
+    FgSetTextDC(dc);
+    fg_logfont(small);
+    fg_setcolor(0);
+    fg_move(x + 1, y + 1);
+    fg_print(text, count);
+    fg_setcolor(colour);
+    fg_move(x, y);
+    fg_print(text, count);
+    FgSurfaceReleaseDC(dc);
+}

@@ -1,0 +1,244 @@
+// The character-select screen in the running client: the game window's procedure on the
+// headless back end, the generated archives, and a scripted host that lists, creates, deletes
+// and selects characters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/char_record.h"
+#include "common/login_state.h"
+#include "common/screens.h"
+#include "host/char_world.h"
+#include "host/scripted_host.h"
+#include "lib/assets.h"
+#include "link/connection.h"
+#include "link/senders.h"
+#include "link/vqlink.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/display.h"
+#include "platform/kit/fg.h"
+#include "platform/net/winsock.h"
+#include "shell/forward.h"
+#include "shell/frame_work.h"
+#include "shell/main_window.h"
+#include "shell/quit.h"
+#include "shell/screen_manager.h"
+#include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
+#include "town/char_select.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class CharSelectScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        dir = std::string(MV_BINARY_DIR) + "/scratch/chars/" + name;
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(assetgen::GenerateAll(dir));
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        headless::Install();
+        kit::ResetKit();
+        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+
+        server = std::make_unique<host::ScriptedHost>(host::TestAddress(name));
+        ASSERT_TRUE(server->Start());
+        world.Add({.name = "Borin"});
+        world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
+        world.Install(*server);
+        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+            h.Send({0x01, 0, 0, 0, 7, 0});
+        });
+
+        OpenGameWindow();
+        Connect(name);
+    }
+
+    void TearDown() override {
+        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
+        server->Stop();
+        WSACleanup();
+        fwd::CloseResourceArchives();
+        std::filesystem::current_path(oldCwd);
+    }
+
+    // The window as the start makes it, without the start's dialogs and opening.
+    void OpenGameWindow() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MainWndProc;
+        wc.lpszClassName = "Morvandel";
+        RegisterClass(&wc);
+        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
+                                640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        g_mainWindow = window;
+        ShowWindow(window, SW_SHOW);
+        fg_vbinit();
+        g_screenBuffer = fg_vballoc(640, 480);
+        fg_vbopen(g_screenBuffer);
+        fg_setclip(0, 639, 0, 479);
+        g_initDone = 1;
+        g_appActive = 1;
+        g_screenShown = 1;
+    }
+
+    void Connect(const std::string& name) {
+        WSADATA data;
+        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+        g_worldSocket = WsSocket();
+        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
+        // The connecting steps wait for the connect on a window of their own.
+        WNDCLASS wc{};
+        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
+                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
+            return DefWindowProc(w, m, wp, lp);
+        };
+        wc.lpszClassName = "Connecting";
+        RegisterClass(&wc);
+        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
+        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
+        WsConnect(g_worldSocket, host::TestAddressIpv4(name), host::kWorldPort);
+        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
+        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
+        DestroyWindow(steps);
+        ASSERT_TRUE(server->WaitForClient(5000));
+        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
+        g_link.SetSocket(g_worldSocket);
+        g_link.SetWindow(window);
+    }
+
+    // The message loop with its per-frame work, in virtual time; bounded.
+    bool Run(const std::function<bool()>& done) {
+        for (int i = 0; i < 3000 && !done(); ++i) {
+            headless::RunUntil(done, 20);
+            if (g_frameWorkOn) RunFrameWork();
+        }
+        return done();
+    }
+
+    bool WaitRequests(size_t n) {
+        return Run([&] { return world.Requests().size() >= n; });
+    }
+
+    void LogInAndList() {
+        MVDULogin("", "player", "secret");
+        ASSERT_TRUE(Run([] { return g_loginResult == 0; }))
+            << g_loginResult << " " << (g_exitMessage ? g_exitMessage : "") << " "
+            << server->ReceivedCount() << " "
+            << (server->Errors().empty() ? "" : server->Errors()[0]);
+        MVDUCharList();
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+        ASSERT_EQ(g_charListCount, 2);
+    }
+
+    static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
+        Bytes out;
+        for (int y = miny; y <= maxy; ++y)
+            for (int x = minx; x <= maxx; ++x) out.push_back(kit::ShownFrame().pixels[y * 640 + x]);
+        return out;
+    }
+
+    std::string dir;
+    std::filesystem::path oldCwd;
+    std::unique_ptr<host::ScriptedHost> server;
+    host::CharWorld world;
+    HWND window = nullptr;
+};
+
+TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
+    LogInAndList();
+    EXPECT_EQ(g_previousScreen, SCR_TOWN_MAP);
+    // The screen fades in over its per-frame ticks.
+    ASSERT_TRUE(Run([] { return g_charSelectFadeStep == 31; }));
+    EXPECT_EQ(kit::ShownFrame().palette, g_workPalette);
+
+    // Hovering lights a button; the flames move on their own.
+    const Bytes createBefore = ShownArea(110, 210, 357, 385);
+    headless::MouseMove(150, 370);
+    ASSERT_TRUE(Run([&] { return ShownArea(110, 210, 357, 385) != createBefore; }));
+    const Bytes flames = ShownArea(445, 505, 126, 200);
+    ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
+
+    // Create: the name is taken as the prompt hands it over, then race, class and gender.
+    headless::Click(150, 370);
+    std::memcpy(g_newCharName.data(), "Dain", 4);
+    PostMessage(window, WM_TEXT_PROMPT_DONE, 0, 0);
+    ASSERT_TRUE(Run([] { return g_raceListOpen != 0; }));
+    headless::Click(300, 240); // Dwarf
+    ASSERT_TRUE(Run([] { return g_classListOpen != 0; }));
+    headless::Click(300, 266); // War Mage
+    ASSERT_TRUE(Run([] { return g_genderListOpen != 0; }));
+    headless::Click(300, 256); // Female
+    ASSERT_TRUE(WaitRequests(3));
+    ASSERT_TRUE(Run([] { return g_charListCount == 3; }));
+    EXPECT_EQ(world.Requests(), (std::vector<std::string>{"list", "create Dain 4 3 1 0", "list"}));
+    Bytes expected(27, 0);
+    expected[0] = 0x2B;
+    expected[1] = 4;
+    expected[2] = 3;
+    expected[3] = 1;
+    std::memcpy(expected.data() + 9, "Dain", 4);
+    const auto received = server->Received();
+    bool sawCreate = false;
+    for (const auto& m : received)
+        if (m.type() == 0x2B) {
+            EXPECT_EQ(m.payload, expected);
+            sawCreate = true;
+        }
+    EXPECT_TRUE(sawCreate);
+
+    // Delete Cyra: highlight her row, Delete, then Enter on the confirmation.
+    headless::KeyPress(VK_DOWN);
+    ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
+    headless::Click(150, 440);
+    ASSERT_TRUE(Run([] { return g_deleteConfirmPending != 0; }));
+    headless::KeyPress(VK_RETURN, 13);
+    ASSERT_TRUE(WaitRequests(5));
+    ASSERT_TRUE(Run([] { return g_charListCount == 2; }));
+    EXPECT_EQ(world.Requests()[3], "delete Cyra");
+    EXPECT_EQ(world.Requests()[4], "list");
+    EXPECT_EQ(CharListName(0), "Borin");
+    EXPECT_EQ(CharListName(1), "Dain");
+
+    // Select the new character: the town map opens with its record.
+    headless::KeyPress(VK_DOWN);
+    ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
+    headless::Click(500, 440);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    EXPECT_EQ(world.Requests().back(), "select Dain");
+    EXPECT_STREQ(g_ownChar.name, "Dain");
+    EXPECT_EQ(g_ownChar.charClass, 4);
+    EXPECT_EQ(g_exitMessage, nullptr);
+
+    // Change characters from the training ground: the choice goes back there.
+    SwitchScreen(SCR_TRAINING_GROUND);
+    headless::Click(37, 196);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+    headless::Click(500, 440);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TRAINING_GROUND; }));
+    EXPECT_EQ(world.Requests().back(), "select Borin");
+    EXPECT_STREQ(g_ownChar.name, "Borin");
+}
+
+TEST_F(CharSelectScenario, ShortSelectionAnswerEndsTheProgram) {
+    world.SetOptions({.selectLength = 1444});
+    LogInAndList();
+    headless::Click(500, 440);
+    ASSERT_TRUE(Run([] { return g_exitMessage != nullptr; }));
+    EXPECT_STREQ(g_exitMessage, "Abnormal Termination: Character structure out of sync with host.");
+    EXPECT_TRUE(Run([&] { return !IsWindow(window); }));
+    EXPECT_EQ(g_currentScreen, SCR_CHARACTER_SELECT);
+}
+
+} // namespace
