@@ -225,7 +225,9 @@ void CloseChatEntry() {
     fg_putimage(g_savedBackground.data(), kChatBoxWidth, kChatBoxHeight);
     g_chatEntryOpen = 0;
     PasteEntry();
-    if (GetQueuedMessageCount() > 0) OpenGameMessageDialog(PopQueuedMessage());
+    // One dialog at a time: a dialog already up shows the next text when it closes.
+    if (GetQueuedMessageCount() > 0 && !fwd::MessageDialogOpen())
+        OpenGameMessageDialog(PopQueuedMessage());
 }
 
 void BlinkChatCaret() {
