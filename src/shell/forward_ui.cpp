@@ -1,16 +1,20 @@
 #include "shell/forward.h"
 
+#include <cstring>
+
+#include "platform/kit/fg.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
+#include "toolkit/ui/text.h"
 
 // The calls into the toolkit's text, widgets, pop-ups and chat; those still marked below are not
 // built yet and do what the shell can live with.
 namespace fwd {
 
-void InitFontsAndTooltips() {}
+void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
 void SetDefaultDialogDesc() {}
 void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
 void ShowChatLine(const char* text, int colour) { ::ShowChatLine(text, colour); }
@@ -39,7 +43,12 @@ void SetHoverLabelColours(int face, int light, int shadow) {
     ::SetHoverLabelColours(face, light, shadow);
 }
 void ResetHoverLabelColours() { ::ResetHoverLabelColours(); }
-void SetFrameColours(int, int, int, int) {}
+void SetFrameColours(int face, int light, int shadow, int accent) {
+    g_frameFaceColour = face;
+    g_frameLightColour = light;
+    g_frameShadowColour = shadow;
+    g_frameAccentColour = accent;
+}
 void RecentNamesClear(int list) { RecipientList(list).Clear(); }
 void RecentNamesCycleToInput(int list) { RecipientList(list).CycleToInput(); }
 void DeleteChatBox() {}
@@ -49,7 +58,12 @@ bool ChatBoxExists() { return false; }
 void ChatBoxRepeatTick() {}
 void ClearMailboxNumber() {}
 const char* MailboxNumber() { return nullptr; }
-void PrintLarge(int, int, int, const char*) {}
+void PrintLarge(int x, int y, int colour, const char* text) {
+    if (!text) return;
+    fg_setcolor(colour);
+    fg_move(x, y);
+    WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
+}
 int RandomRange(int, int) { return 0; }
 int ClockTimerElapsed(int) { return 0; }
 void ArmClockTimer(int, int32_t) {}

@@ -1,16 +1,17 @@
 #include "shell/forward.h"
 
 #include "world/game_module.h"
+#include "world/map_store.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-void RunMapFileUpdater() {}
+void RunMapFileUpdater() { ::RunMapFileUpdater(); }
 bool LoadGameModule(const char* name) { return ::LoadGameModule(name) != 0; }
 void FreeGameModule() { ::FreeGameModule(); }
-void OpenMapFile() {}
-void ShutMapFile() {}
-void SaveCurrentMap() {}
+void OpenMapFile() { ::OpenMapFile(); }
+void ShutMapFile() { ::ShutMapFile(); }
+void SaveCurrentMap() { ::SaveCurrentMap(); }
 void Load3DTileSet(int) {}
 void Free3DTileSet() {}
 void EnterDungeonScreen() {}

@@ -2,17 +2,27 @@
 
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/popups.h"
+#include "toolkit/ui/text.h"
 
 namespace uihook {
 
-HFONT FontSmall() { return nullptr; }
-HFONT FontLarge() { return nullptr; }
-void WinPrintText(HFONT, const char*, int) {}
-int GetTextWidth(HFONT, const char*, int) { return 0; }
+HFONT FontSmall() { return g_fontSmall; }
+HFONT FontLarge() { return g_fontLarge; }
+void WinPrintText(HFONT font, const char* text, int count) { ::WinPrintText(font, text, count); }
+int GetTextWidth(HFONT font, const char* text, int count) {
+    return ::GetTextWidth(font, text, count);
+}
 
-void SetFrameColours(int, int, int, int) {}
+void SetFrameColours(int face, int light, int shadow, int accent) {
+    g_frameFaceColour = face;
+    g_frameLightColour = light;
+    g_frameShadowColour = shadow;
+    g_frameAccentColour = accent;
+}
 void DrawCenteredFrame(int width, int height) { ::DrawCenteredFrame(width, height); }
-void DrawBevelBox(int, int, int, int, int, int, int) {}
+void DrawBevelBox(int minx, int maxx, int miny, int maxy, int light, int face, int shadow) {
+    ::DrawBevelBox(minx, maxx, miny, maxy, light, face, shadow);
+}
 
 void OpenTextPrompt(char* buffer, const char* promptText, int maxLength) {
     ::OpenTextPrompt(buffer, promptText, maxLength);

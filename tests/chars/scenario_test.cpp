@@ -3,6 +3,8 @@
 // and selects characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "town/char_select.h"
 
@@ -229,6 +232,68 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TRAINING_GROUND; }));
     EXPECT_EQ(world.Requests().back(), "select Borin");
     EXPECT_STREQ(g_ownChar.name, "Borin");
+}
+
+// The working palette holds the portrait's entries 51 to 240 (pure white may be clamped).
+::testing::AssertionResult PortraitPaletteOf(const char* picture) {
+    std::array<uint8_t, 768> p{};
+    GetPcxPalette(picture, p.data(), g_portraitArchive);
+    for (int i = 51 * 3; i < 241 * 3; i += 3) {
+        const bool white = p[i] == 255 && p[i + 1] == 255 && p[i + 2] == 255;
+        for (int c = 0; c < 3; ++c) {
+            const int got = g_workPalette[i + c];
+            if (got != p[i + c] && !(white && got == 254))
+                return ::testing::AssertionFailure() << picture << " entry " << i / 3;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
+    LogInAndList();
+    headless::KeyPress(VK_DOWN);
+    ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
+    headless::Click(500, 440); // Cyra: female, portrait 0
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    SwitchScreen(SCR_STATISTICS);
+    ASSERT_EQ(g_currentScreen, SCR_STATISTICS);
+    EXPECT_TRUE(PortraitPaletteOf("FWAR4.PCX"));
+    const Bytes portrait = ShownArea(341, 633, 7, 279);
+    EXPECT_NE(portrait, Bytes(portrait.size(), 0));
+    // The right arrow is the left one mirrored (its colour 0 lets the background through).
+    const Bytes left = ShownArea(355, 398, 291, 324);
+    const Bytes right = ShownArea(579, 622, 291, 324);
+    int drawn = 0;
+    for (int row = 0; row < 34; ++row)
+        for (int col = 0; col < 44; ++col) {
+            const uint8_t v = left[row * 44 + col];
+            if (v == 0) continue;
+            ++drawn;
+            EXPECT_EQ(right[row * 44 + 43 - col], v) << row << "," << col;
+        }
+    EXPECT_GT(drawn, 100);
+
+    headless::Click(600, 300); // next body
+    ASSERT_TRUE(Run([] { return g_ownChar.portrait == 1; }));
+    EXPECT_TRUE(PortraitPaletteOf("FWAR3.PCX"));
+    EXPECT_NE(ShownArea(341, 633, 7, 279), portrait);
+    for (int i = 0; i < 5; ++i) headless::Click(600, 300); // 2, 3, 4, 5, then back to 0
+    ASSERT_TRUE(Run([] { return g_ownChar.portrait == 0; }));
+    headless::Click(370, 300); // back to 5
+    ASSERT_TRUE(Run([] { return g_ownChar.portrait == 5; }));
+    EXPECT_TRUE(PortraitPaletteOf("FORC1.PCX"));
+
+    headless::Click(165, 225); // Exit sends the new portrait
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    ASSERT_TRUE(server->WaitUntil(
+        [&] {
+            for (const auto& m : server->Received())
+                if (m.type() == 0x2D) return true;
+            return false;
+        },
+        2000));
+    for (const auto& m : server->Received())
+        if (m.type() == 0x2D) EXPECT_EQ(m.payload[1], 5);
 }
 
 TEST_F(CharSelectScenario, ShortSelectionAnswerEndsTheProgram) {

@@ -10,6 +10,8 @@
 #include "platform/desktop/sdl_audio.h"
 #include "platform/midi/midi.h"
 #include "platform/sound/dsound.h"
+#include "toolkit/audio/music.h"
+#include "toolkit/audio/sound.h"
 
 using namespace platform::dsound;
 namespace midi = platform::midi;
@@ -88,4 +90,34 @@ TEST_F(SdlAudio, StreamHandsBuffersBackFromTheAudioThread) {
     EXPECT_TRUE(g_doneOnOtherThread);
     EXPECT_EQ(midi::midiOutUnprepareHeader(stream, &h, sizeof(h)), 0u);
     EXPECT_EQ(midi::midiStreamClose(stream), 0u);
+}
+
+namespace {
+
+// Starts the sound player, and a looping song when asked, then ends the program as a window
+// closed by the desktop does: without QuitGame, so the player and the song still hold the
+// output while the statics, the device among them, are destroyed.
+[[noreturn]] void PlayAndLeave(bool withMusic) {
+    g_soundPlayer = std::make_unique<WaveSoundPlayer>();
+    if (!g_soundPlayer->Init(nullptr, 0, 1)) std::_Exit(3);
+    if (withMusic) {
+        std::vector<assetgen::SongEvent> ev = {{0, assetgen::ShortMsg(0x90, 60, 100), {}},
+                                               {480, assetgen::ShortMsg(0x80, 60), {}}};
+        auto file = assetgen::WriteMids(ev, {});
+        HMDS song = 0;
+        if (MdsOpen(&song, file.data(), static_cast<uint32_t>(file.size()), MDS_F_MEMORY) !=
+                MDS_SUCCESS ||
+            MdsPlay(song, MDS_F_LOOP) != MDS_SUCCESS)
+            std::_Exit(4);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::exit(0);
+}
+
+} // namespace
+
+TEST_F(SdlAudio, LeavingWhileSoundPlaysExitsCleanly) {
+    EXPECT_EXIT(PlayAndLeave(false), ::testing::ExitedWithCode(0), "");
+    if (midi::FindSoundFont().empty()) return;
+    EXPECT_EXIT(PlayAndLeave(true), ::testing::ExitedWithCode(0), "");
 }

@@ -12,6 +12,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "shell/winmain.h"
+#include "toolkit/ui/text.h"
 
 namespace chattest {
 
@@ -21,6 +22,7 @@ inline void ResetToolkit(int screen) {
     g_appActive = 1;
     g_currentScreen = screen;
     g_previousScreen = -1;
+    CreateInterfaceFonts();
 }
 
 inline uint8_t Shown(int x, int y) {

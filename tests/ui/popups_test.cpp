@@ -49,8 +49,8 @@ TEST_F(Popups, PromptKeyTable) {
         {"abcdefghijk", "abcdefghij", true}, // the eleventh is ignored
         {" a", "a", true},                   // a leading space is ignored
         {"a b", "a b", true},
-        {"\r", "", true},     // Enter on an empty prompt does nothing
-        {"\b", "", true},     // nor does Backspace
+        {"\r", "", true}, // Enter on an empty prompt does nothing
+        {"\b", "", true}, // nor does Backspace
         {"ab\b", "a", true},
         {"ab\x01\x01", "ab", true}, // edit keys change nothing
         {"\x7f\x05~", "~", true},   // only 32..126 are typed

@@ -184,7 +184,7 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
     EXPECT_EQ(FindScriptTrigger(255, 3, 2, 200), 6); // compared as signed bytes
     EXPECT_EQ(FindScriptTrigger(2, 2, 0, 9), -1);
     const ScriptTrigger& t = m.triggers[2];
-    ASSERT_EQ(t.codeLength, 4);
+    ASSERT_EQ(+t.codeLength, 4);
     EXPECT_EQ(m.scriptCode[t.codeOffset + 1], 0x10);
     EXPECT_EQ(m.scriptCode.back(), 0); // one zero byte past the code
 

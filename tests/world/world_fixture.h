@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/quit.h"
+
 class WorldDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -19,6 +21,8 @@ protected:
         std::filesystem::create_directories(dir_);
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
+        g_exitMessage = nullptr;
+        quits0_ = g_quitGameCount;
     }
     void TearDown() override { std::filesystem::current_path(old_); }
 
@@ -34,4 +38,5 @@ protected:
 
     std::string dir_;
     std::filesystem::path old_;
+    int quits0_ = 0; // QuitGame calls before the test (cases may share a process)
 };

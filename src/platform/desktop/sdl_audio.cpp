@@ -10,6 +10,7 @@ namespace {
 class SdlAudioDevice : public platform::audio::AudioDevice {
 public:
     ~SdlAudioDevice() override {
+        platform::audio::RemoveAudioDevice(this);
         Close();
         if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }

@@ -39,6 +39,12 @@ HFONT CreateFontIndirect(const LOGFONT* lf);
 // Fonts are shared and kept; deleting one is a no-op.
 inline bool DeleteObject(HFONT) { return true; }
 
+// The extent of a text, as GetTextExtentPoint32 reports it: width and cell height.
+struct SIZE {
+    int32_t cx = 0;
+    int32_t cy = 0;
+};
+
 struct TEXTMETRIC {
     int32_t tmHeight = 0;
     int32_t tmAscent = 0;

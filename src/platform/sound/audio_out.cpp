@@ -32,7 +32,9 @@ void MixBlock(std::span<int16_t> out) {
 } // namespace
 
 std::recursive_mutex& AudioLock() {
-    static std::recursive_mutex lock;
+    // Never destroyed: at exit a device's audio thread may still be inside a render while the
+    // statics go.
+    static std::recursive_mutex& lock = *new std::recursive_mutex;
     return lock;
 }
 
@@ -42,6 +44,14 @@ void InstallAudioDevice(AudioDevice* device) {
     g_device = device;
     g_deviceOpen = false;
     if (g_device && g_users > 0) g_deviceOpen = g_device->Open(g_bits);
+}
+
+void RemoveAudioDevice(AudioDevice* device) {
+    std::lock_guard guard(g_outputMutex);
+    if (!device || device != g_device) return;
+    if (g_deviceOpen) g_device->Close();
+    g_device = nullptr;
+    g_deviceOpen = false;
 }
 
 bool AcquireAudioOutput() {

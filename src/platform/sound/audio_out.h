@@ -33,6 +33,9 @@ public:
 
 // The device the process plays through; null (the default) means there is no audio device.
 void InstallAudioDevice(AudioDevice* device);
+// Closes and forgets the device if it is the installed one. Every device calls it from its
+// destructor: a device that lives in a static may die at exit before the users of the output.
+void RemoveAudioDevice(AudioDevice* device);
 
 // Users of the output: the first open opens the device, the last release closes it.
 bool AcquireAudioOutput();
@@ -56,6 +59,7 @@ void MixAudio(std::span<int16_t> out);
 class OfflineAudioDevice : public AudioDevice {
 public:
     explicit OfflineAudioDevice(bool supports16 = true) : supports16_(supports16) {}
+    ~OfflineAudioDevice() override { RemoveAudioDevice(this); }
     bool Open(int bits) override {
         bits_ = bits;
         open_ = true;

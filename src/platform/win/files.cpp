@@ -123,3 +123,8 @@ BOOL RenameReplacing(LPCSTR from, LPCSTR to) {
     if (!source) return FALSE;
     return std::rename(source->c_str(), ResolveFileName(to).c_str()) == 0 ? TRUE : FALSE;
 }
+
+BOOL FlushFileBuffers(std::FILE* file) {
+    if (!file || std::fflush(file) != 0) return FALSE;
+    return ::fsync(::fileno(file)) == 0 ? TRUE : FALSE;
+}

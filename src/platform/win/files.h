@@ -33,3 +33,5 @@ BOOL DeleteFile(LPCSTR name);
 BOOL MoveFile(LPCSTR from, LPCSTR to);
 // Replaces the target when it exists (the POSIX meaning).
 BOOL RenameReplacing(LPCSTR from, LPCSTR to);
+// Writes the stream's buffers and has the system put the file on the disk (fflush and fsync).
+BOOL FlushFileBuffers(std::FILE* file);

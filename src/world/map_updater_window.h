@@ -1,0 +1,16 @@
+#pragma once
+// The small window that shows the progress of the map file conversion at start, before the game
+// window exists.
+
+#include "platform/dialogs/dialogs.h"
+
+inline constexpr int IDC_UPDATER_HEADER = 1007;
+inline constexpr int IDC_UPDATER_LINE1 = 1008; // lines 1 to 4 are 1008 to 1011
+
+extern const DialogTemplate kMapUpdaterTemplate;
+
+void ShowMapUpdaterDialog();
+// Line 0 is the header text, 1 to 4 the status lines.
+void SetMapUpdaterLine(int line, const char* text);
+void ShutMapUpdaterDialog();
+INT_PTR MapUpdaterDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
