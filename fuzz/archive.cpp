@@ -1,6 +1,9 @@
-// The archive reader on any file: lookups, reads, palettes and pictures.
+// The archive reader on any file: lookups, reads, palettes, pictures and the client's PCX
+// entry decoders.
 #include "toolkit/graphics/archive.h"
 #include "platform/kit/fg.h"
+#include "shell/quit.h"
+#include "toolkit/graphics/screen.h"
 
 #include <cstdio>
 #include <string>
@@ -30,6 +33,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fg_move(600, 470);
         ShowPcxResource(name, 3, archive);
         ShowBmpResource(name, 1, archive);
+        static std::vector<uint8_t> pixels(640 * 480);
+        DecodePcxEntry(name, pixels, archive);
+        fg_move(630, 479);
+        FileBlit(name, archive);
+        g_exitMessage = nullptr;
     }
     CloseResourceFile(archive);
     return 0;

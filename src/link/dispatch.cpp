@@ -174,8 +174,11 @@ const HostMessageType* FindHostMessageType(uint8_t code) {
     return i < 0 ? nullptr : &kTypes[i];
 }
 
+int32_t g_loginAnswerOnly = 0;
+
 void DispatchHostMessage(const uint8_t* payload, int length) {
     if (payload == nullptr || length < 1) return;
+    if (g_loginAnswerOnly && payload[0] != 0x01) return;
     const HostMessageType* type = FindHostMessageType(payload[0]);
     if (type == nullptr || type->direction == HostDirection::ToHost) return;
     if (length < type->minLength || (type->exact && length != type->minLength)) {

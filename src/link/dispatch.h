@@ -25,6 +25,9 @@ struct HostMessageType {
 };
 
 void DispatchHostMessage(const uint8_t* payload, int length);
+// Set while the connecting dialog waits for the login answer: nothing but ResLogin is handled
+// before the game window exists (the rest is dropped).
+extern int32_t g_loginAnswerOnly;
 
 // The whole table, in code order, and the row of one code (null for unknown codes).
 std::span<const HostMessageType> HostMessageTypes();

@@ -1,7 +1,11 @@
 #include "link/vqlink.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/login_state.h"
 #include "link/connection.h"
@@ -14,6 +18,54 @@ VQLink g_link;
 namespace {
 
 constexpr uint8_t kLongLength = 0xFF;
+
+constexpr bool IsSpecial(uint8_t byte) {
+    return byte == VQC_STX || byte == VQC_ETX || byte == VQC_DLE;
+}
+
+// The byte that an escape's second byte (0 to 2) stands for.
+constexpr uint8_t Unescaped(uint8_t code) {
+    return code == 0x00 ? VQC_STX : code == 0x01 ? VQC_ETX : VQC_DLE;
+}
+
+// Copies the bytes from src on that need no escaping, up to the first that does, the end or
+// `room` bytes, and returns how many it copied. Most bytes need none, so the runs are scanned and
+// copied 32 or 16 bytes at a time; a block is stored whole when dst has room for it, so up to 31
+// bytes past the returned count may be overwritten.
+size_t CopyPlainRun(const uint8_t* src, const uint8_t* end, uint8_t* dst, size_t room) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i stx = _mm_set1_epi8(static_cast<char>(VQC_STX));
+    const __m128i etx = _mm_set1_epi8(static_cast<char>(VQC_ETX));
+    const __m128i dle = _mm_set1_epi8(static_cast<char>(VQC_DLE));
+    const auto specials = [&](__m128i x) {
+        return _mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(x, stx), _mm_cmpeq_epi8(x, etx)), _mm_cmpeq_epi8(x, dle)));
+    };
+    while (end - src >= 32 && room - n >= 32) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n + 16), b);
+        const uint32_t mask =
+            static_cast<uint32_t>(specials(a)) | (static_cast<uint32_t>(specials(b)) << 16);
+        if (mask != 0) return n + static_cast<size_t>(std::countr_zero(mask));
+        src += 32;
+        n += 32;
+    }
+    while (end - src >= 16 && room - n >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + n), x);
+        const int mask = specials(x);
+        if (mask != 0)
+            return n + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+        src += 16;
+        n += 16;
+    }
+#endif
+    while (src < end && n < room && !IsSpecial(*src)) dst[n++] = *src++;
+    return n;
+}
 
 } // namespace
 
@@ -58,7 +110,15 @@ void VQLink::SendFrame(const uint8_t* data, int length) {
         pos = PutEscaped(pos, static_cast<uint8_t>(length & 0xFF));
         pos = PutEscaped(pos, static_cast<uint8_t>(length >> 8));
     }
-    for (int i = 0; i < length; ++i) pos = PutEscaped(pos, data[i]);
+    const uint8_t* p = data;
+    const uint8_t* const end = data + length;
+    while (p < end) {
+        const size_t run = CopyPlainRun(p, end, m_sendBuffer.data() + pos,
+                                        m_sendBuffer.size() - static_cast<size_t>(pos));
+        pos += static_cast<int>(run);
+        p += run;
+        if (p < end) pos = PutEscaped(pos, *p++);
+    }
     // Crc16 hands the CRC byte-swapped: its low byte is the CRC's high byte.
     pos = PutEscaped(pos, static_cast<uint8_t>(crc & 0xFF));
     pos = PutEscaped(pos, static_cast<uint8_t>(crc >> 8));
@@ -159,48 +219,67 @@ void VQLink::ParseFatal(const char* text) {
 
 void VQLink::ParseBytes(int count) {
     count = std::clamp(count, 0, kLinkBufferSize);
-    for (int i = 0; i < count; ++i) {
-        const uint8_t byte = m_receiveBuffer[i];
+    const uint8_t* p = m_receiveBuffer.data();
+    const uint8_t* const end = p + count;
+    uint8_t* const frame = m_frameBuffer.data();
+    while (p < end) {
         switch (m_receiveState) {
         case 0:
-            if (byte != VQC_STX) {
+            if (*p++ != VQC_STX) {
                 ParseFatal("Comm Error: Broken Frame");
                 return;
             }
             m_receiveState = 1;
             m_receiveCount = 0;
             break;
-        case 1:
+        case 1: {
             if (m_receiveCount >= kLinkBufferSize) {
                 ParseFatal("Comm Error: Oversized Packet");
                 return;
+            }
+            // A run of plain bytes goes in whole, as far as the frame buffer has room.
+            const size_t run = CopyPlainRun(p, end, frame + m_receiveCount,
+                                            static_cast<size_t>(kLinkBufferSize - m_receiveCount));
+            if (run != 0) {
+                m_receiveCount += static_cast<int>(run);
+                p += run;
+                break;
+            }
+            const uint8_t byte = *p++;
+            if (byte == VQC_DLE && p < end && *p <= 0x02) {
+                // An escape with its second byte in the same read, taken in one step.
+                frame[m_receiveCount++] = Unescaped(*p++);
+                break;
             }
             if (byte == VQC_STX) {
                 ParseFatal("Comm Error: Framing Error");
                 return;
             }
             if (byte == VQC_ETX) {
+                // What a run stored past the count goes first: the frame's tests read zeros
+                // there when the frame is too short for its header.
+                std::memset(frame + m_receiveCount, 0,
+                            static_cast<size_t>(std::min(32, kLinkBufferSize - m_receiveCount)));
                 ProcessFrame();
-                std::memset(m_frameBuffer.data(), 0, static_cast<size_t>(m_receiveCount));
+                std::memset(frame, 0, static_cast<size_t>(m_receiveCount));
                 m_receiveState = 0;
                 m_receiveCount = 0;
-            } else if (byte == VQC_DLE) {
-                m_receiveState = 2;
             } else {
-                m_frameBuffer[m_receiveCount++] = byte;
+                m_receiveState = 2;
             }
             break;
-        default:
+        }
+        default: {
+            const uint8_t byte = *p++;
             if (byte > 0x02) {
                 ParseFatal("Comm Error: Erroneous VQC_DLE");
                 return;
             }
             // The escape byte was seen in state 1, so the count is below the limit.
-            m_frameBuffer[m_receiveCount++] = byte == 0x00   ? VQC_STX
-                                              : byte == 0x01 ? VQC_ETX
-                                                             : VQC_DLE;
+            frame[m_receiveCount++] = Unescaped(byte);
             m_receiveState = 1;
             break;
+        }
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include "common/login_state.h"
 #include "link/connection.h"
+#include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "shell/forward.h"
 #include "shell/quit.h"
@@ -102,6 +103,7 @@ void EndStartDialog(HWND dialog) {
 }
 
 void Cancel(HWND dialog) {
+    g_loginAnswerOnly = 0;
     g_quitRequested = 1;
     EndStartDialog(dialog);
     PostQuitMessage(0);
@@ -294,6 +296,7 @@ int ConnectStep(HWND dialog) {
             return 1;
         }
         g_connectPending = 1;
+        g_loginAnswerOnly = 1;
         g_link.SetSocket(g_worldSocket);
         fwd::MVDULogin(g_loginCharName.data(), g_loginId.data(), g_password.data());
         WSAAsyncSelect(g_worldSocket, dialog, WM_LOGIN_SOCKET_EVENT, kLinkSocketEvents);
@@ -313,6 +316,7 @@ int ConnectStep(HWND dialog) {
 
     Sleep(100);
     if (g_connectStep >= 11) {
+        g_loginAnswerOnly = 0;
         KillTimer(dialog, 1);
         // The game window takes the socket's notices from here on.
         WSAAsyncSelect(g_worldSocket, nullptr, 0, 0);

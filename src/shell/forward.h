@@ -9,6 +9,17 @@
 
 namespace fwd {
 
+// ---- The stand-ins' record, for tests ---------------------------------------------------------
+// Each stand-in of a subsystem not built yet reports its call here (name, up to two numbers, a
+// text), and a stand-in that answers a question (is a pop-up open, what did a click hit) returns
+// what a test set, else its default.
+using ForwardTrace = void (*)(const char* name, long a, long b, const char* text);
+extern ForwardTrace g_forwardTrace;
+void Called(const char* name, long a = 0, long b = 0, const char* text = nullptr);
+int Answer(const char* name);
+void SetAnswer(const char* name, int value);
+void ClearAnswers();
+
 // ---- Toolkit: archives, pictures, palette, cursor, regions (subsystem 2, graphics) ----------
 bool CreateFgiMutex();
 void CloseFgiMutex();
@@ -85,10 +96,6 @@ void ChatBoxRepeatTick();
 void ClearMailboxNumber();
 const char* MailboxNumber();
 void PrintLarge(int x, int y, int colour, const char* text);
-int RandomRange(int low, int high);
-// ClockTimerElapsed on the shared pairs: 0 chatter, 1 drink, 2 palette cycling.
-int ClockTimerElapsed(int timer);
-void ArmClockTimer(int timer, int32_t periodMs);
 
 // ---- Host link (subsystem 1, link) -----------------------------------------------------------
 void MVDULogin(const char* charName, const char* loginId, const char* password);

@@ -1,4 +1,5 @@
 #include "shell/forward.h"
+#include "toolkit/ui/hover_label.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
 
@@ -25,51 +26,58 @@ void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
 
 } // namespace fwd
 
-#include "toolkit/ui/hover_label.h"
-
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-bool PurchaseListOpen() { return false; }
-void ShowPurchaseList(int) {}
-void ClosePurchaseList() {}
-void PurchaseListClick(int, int) {}
-void PurchaseListMouseMove(int, int) {}
-bool SpellShopOpen() { return false; }
-void SetSpellShopOpen(bool) {}
-void OpenSpellShop() {}
-int SpellShopClick(int, int) { return 0; }
-void CloseSpellShop() {}
-void AnimatePointerMarkers() {}
-bool SongMenuOpen() { return false; }
-void CloseSongMenu(int) {}
-void SongMenuMouseMove(int, int) {}
-void EnterTavern() {}
-int TavernClick(int, int, HWND) { return 0; }
-void RedrawPatrons() {}
-void EquipMouseMove(int, int) {}
-void EquipMouseDown(int, int) {}
-void EquipMouseUp(int, int) {}
-void EquipRightClick(int, int) {}
-void DrawEquipmentScreen() {}
-void ResetEquipmentScroll() {}
-bool ComposeWindowOpen() { return false; }
-bool ReadWindowOpen() { return false; }
-bool MailNoticeOpen() { return false; }
-bool MailProgressOpen() { return false; }
-void MailNoticeClick(int, int) {}
-void ComposeWindowClick(int, int) {}
-void ReadWindowClick(int, int) {}
-void OpenComposeWindow() {}
-int LetterIdAt(int, int) { return 0; }
-void DrawMailbox() {}
+bool PurchaseListOpen() { return Answer("PurchaseListOpen") != 0; }
+void ShowPurchaseList(int a) { Called("ShowPurchaseList", a); }
+void ClosePurchaseList() { Called("ClosePurchaseList"); }
+void PurchaseListClick(int a, int b) { Called("PurchaseListClick", a, b); }
+void PurchaseListMouseMove(int a, int b) { Called("PurchaseListMouseMove", a, b); }
+bool SpellShopOpen() { return Answer("SpellShopOpen") != 0; }
+void SetSpellShopOpen(bool) { Called("SetSpellShopOpen"); }
+void OpenSpellShop() { Called("OpenSpellShop"); }
+int SpellShopClick(int a, int b) {
+    Called("SpellShopClick", a, b);
+    return Answer("SpellShopClick");
+}
+void CloseSpellShop() { Called("CloseSpellShop"); }
+void AnimatePointerMarkers() { Called("AnimatePointerMarkers"); }
+bool SongMenuOpen() { return Answer("SongMenuOpen") != 0; }
+void CloseSongMenu(int a) { Called("CloseSongMenu", a); }
+void SongMenuMouseMove(int a, int b) { Called("SongMenuMouseMove", a, b); }
+void EnterTavern() { Called("EnterTavern"); }
+int TavernClick(int a, int b, HWND) {
+    Called("TavernClick", a, b);
+    return Answer("TavernClick");
+}
+void RedrawPatrons() { Called("RedrawPatrons"); }
+void EquipMouseMove(int a, int b) { Called("EquipMouseMove", a, b); }
+void EquipMouseDown(int a, int b) { Called("EquipMouseDown", a, b); }
+void EquipMouseUp(int a, int b) { Called("EquipMouseUp", a, b); }
+void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }
+void DrawEquipmentScreen() { Called("DrawEquipmentScreen"); }
+void ResetEquipmentScroll() { Called("ResetEquipmentScroll"); }
+bool ComposeWindowOpen() { return Answer("ComposeWindowOpen") != 0; }
+bool ReadWindowOpen() { return Answer("ReadWindowOpen") != 0; }
+bool MailNoticeOpen() { return Answer("MailNoticeOpen") != 0; }
+bool MailProgressOpen() { return Answer("MailProgressOpen") != 0; }
+void MailNoticeClick(int a, int b) { Called("MailNoticeClick", a, b); }
+void ComposeWindowClick(int a, int b) { Called("ComposeWindowClick", a, b); }
+void ReadWindowClick(int a, int b) { Called("ReadWindowClick", a, b); }
+void OpenComposeWindow() { Called("OpenComposeWindow"); }
+int LetterIdAt(int a, int b) {
+    Called("LetterIdAt", a, b);
+    return Answer("LetterIdAt");
+}
+void DrawMailbox() { Called("DrawMailbox"); }
 void UpdateMailHoverLabel(int x, int y) { ::UpdateMailHoverLabel(x, y, &g_coopHover); }
-void CardTableScreenInit() {}
-void CardTableClick(int, int) {}
-void CardLobbyScreenInit() {}
-bool CardSeatRequestPending() { return false; }
-void SetCardSeatRequestPending() {}
-int CardSelectedTable() { return 0; }
-void CardSelectTableRow(int, int) {}
+void CardTableScreenInit() { Called("CardTableScreenInit"); }
+void CardTableClick(int a, int b) { Called("CardTableClick", a, b); }
+void CardLobbyScreenInit() { Called("CardLobbyScreenInit"); }
+bool CardSeatRequestPending() { return Answer("CardSeatRequestPending") != 0; }
+void SetCardSeatRequestPending() { Called("SetCardSeatRequestPending"); }
+int CardSelectedTable() { return Answer("CardSelectedTable"); }
+void CardSelectTableRow(int a, int b) { Called("CardSelectTableRow", a, b); }
 
 } // namespace fwd

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/kit/fg.h"
+#include "shell/quit.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/hover_label.h"
@@ -15,7 +16,7 @@
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
-void SetDefaultDialogDesc() {}
+void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
 void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
 void ShowChatLine(const char* text, int colour) { ::ShowChatLine(text, colour); }
 bool ChatEntryOpen() { return ChatEntryIsOpen(); }
@@ -25,9 +26,9 @@ void ChatEntryKey(int key) { ::ChatEntryKey(key); }
 void OpenChatEntry(int ch, int flags) { ::OpenChatEntry(ch, flags); }
 void BlinkChatCaret() { ::BlinkChatCaret(); }
 void FlushQueuedMessages() { ::FlushQueuedMessages(); }
-bool MessageDialogOpen() { return false; }
-void MessageDialogButton(int) {}
-HWND MessageDialogOwner() { return nullptr; }
+bool MessageDialogOpen() { return Answer("MessageDialogOpen") != 0; }
+void MessageDialogButton(int a) { Called("MessageDialogButton", a); }
+HWND MessageDialogOwner() { return g_mainWindow; }
 bool TextPromptOpen() { return g_textPromptOpen != 0; }
 void TextPromptKey(int ch, int scan) { ::TextPromptKey(ch, scan); }
 void BlinkTextPromptCaret() { ::BlinkTextPromptCaret(); }
@@ -51,21 +52,18 @@ void SetFrameColours(int face, int light, int shadow, int accent) {
 }
 void RecentNamesClear(int list) { RecipientList(list).Clear(); }
 void RecentNamesCycleToInput(int list) { RecipientList(list).CycleToInput(); }
-void DeleteChatBox() {}
-void CreateChatBox(int, int, int, int) {}
-void DrawChatBox() {}
-bool ChatBoxExists() { return false; }
-void ChatBoxRepeatTick() {}
-void ClearMailboxNumber() {}
-const char* MailboxNumber() { return nullptr; }
+void DeleteChatBox() { Called("DeleteChatBox"); }
+void CreateChatBox(int a, int b, int, int) { Called("CreateChatBox", a, b); }
+void DrawChatBox() { Called("DrawChatBox"); }
+bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
+void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
+void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
+const char* MailboxNumber() { return ""; }
 void PrintLarge(int x, int y, int colour, const char* text) {
     if (!text) return;
     fg_setcolor(colour);
     fg_move(x, y);
     WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
 }
-int RandomRange(int, int) { return 0; }
-int ClockTimerElapsed(int) { return 0; }
-void ArmClockTimer(int, int32_t) {}
 
 } // namespace fwd

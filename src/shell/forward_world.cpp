@@ -12,31 +12,34 @@ void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() { ::OpenMapFile(); }
 void ShutMapFile() { ::ShutMapFile(); }
 void SaveCurrentMap() { ::SaveCurrentMap(); }
-void Load3DTileSet(int) {}
-void Free3DTileSet() {}
-void EnterDungeonScreen() {}
-void DungeonKey(int) {}
-void DungeonMouseClick(int, int) {}
-void DungeonTimerTick() {}
-void AmbientSoundTick() {}
-void ClearDrawnUserPositions() {}
-void RedrawAutomapUsers() {}
-void DumpUserPartyTable() {}
-bool InParty() { return false; }
-int OwnPartySlot() { return 0; }
-void DrawDungeonScreen() {}
-bool CommentEditorOpen() { return false; }
-void MapCommentEditorKey(int, int) {}
-void BlinkMapCommentCaret() {}
-void OpenMapViewer() {}
-void CloseMapViewer() {}
-void DrawMapViewerScreen() {}
-void MapViewerClick(int, int) {}
-void DragMapComment(int, int) {}
-void BeginMapCommentDrag(int, int) {}
-void EditMapCommentAt(int, int) {}
-void DrawNpcScreen() {}
-void NpcScreenClick(int, int) {}
-int RunScriptTrigger(int, int, int, int, int) { return 0; }
+void Load3DTileSet(int a) { Called("Load3DTileSet", a); }
+void Free3DTileSet() { Called("Free3DTileSet"); }
+void EnterDungeonScreen() { Called("EnterDungeonScreen"); }
+void DungeonKey(int a) { Called("DungeonKey", a); }
+void DungeonMouseClick(int a, int b) { Called("DungeonMouseClick", a, b); }
+void DungeonTimerTick() { Called("DungeonTimerTick"); }
+void AmbientSoundTick() { Called("AmbientSoundTick"); }
+void ClearDrawnUserPositions() { Called("ClearDrawnUserPositions"); }
+void RedrawAutomapUsers() { Called("RedrawAutomapUsers"); }
+void DumpUserPartyTable() { Called("DumpUserPartyTable"); }
+bool InParty() { return Answer("InParty") != 0; }
+int OwnPartySlot() { return Answer("OwnPartySlot"); }
+void DrawDungeonScreen() { Called("DrawDungeonScreen"); }
+bool CommentEditorOpen() { return Answer("CommentEditorOpen") != 0; }
+void MapCommentEditorKey(int a, int b) { Called("MapCommentEditorKey", a, b); }
+void BlinkMapCommentCaret() { Called("BlinkMapCommentCaret"); }
+void OpenMapViewer() { Called("OpenMapViewer"); }
+void CloseMapViewer() { Called("CloseMapViewer"); }
+void DrawMapViewerScreen() { Called("DrawMapViewerScreen"); }
+void MapViewerClick(int a, int b) { Called("MapViewerClick", a, b); }
+void DragMapComment(int a, int b) { Called("DragMapComment", a, b); }
+void BeginMapCommentDrag(int a, int b) { Called("BeginMapCommentDrag", a, b); }
+void EditMapCommentAt(int a, int b) { Called("EditMapCommentAt", a, b); }
+void DrawNpcScreen() { Called("DrawNpcScreen"); }
+void NpcScreenClick(int a, int b) { Called("NpcScreenClick", a, b); }
+int RunScriptTrigger(int, int, int, int d, int e) {
+    Called("RunScriptTrigger", d, e);
+    return Answer("RunScriptTrigger");
+}
 
 } // namespace fwd

@@ -6,10 +6,14 @@
 #include "platform/kit/fg.h"
 #include "shell/forward.h"
 #include "shell/winmain.h"
+#include "toolkit/util/util.h"
 
 int32_t g_drunkenness = 0;
 int32_t g_drinkOrdered = 0;
 int32_t g_paletteCycling = 0;
+ClockPair g_chatterTimer{0, 0};
+ClockPair g_drinkTimer{1, 0};
+ClockPair g_cycleTimer{1, 0};
 
 const std::array<const char*, 79> g_tavernChatter{
     "<belch>",
@@ -95,29 +99,27 @@ const std::array<const char*, 79> g_tavernChatter{
 
 namespace {
 
-constexpr int kChatterTimer = 0;
-constexpr int kDrinkTimer = 1;
-constexpr int kCycleTimer = 2;
+int Elapsed(ClockPair& pair) { return ClockTimerElapsed(&pair.counter, &pair.lastClock); }
 
 void TavernWork() {
-    if (g_drunkenness != 0 && fwd::ClockTimerElapsed(kChatterTimer)) {
-        fwd::ArmClockTimer(kChatterTimer, 30000);
-        if (fwd::RandomRange(1, 20) < 5) {
-            const char* line = g_tavernChatter[static_cast<size_t>(fwd::RandomRange(0, 78))];
+    if (g_drunkenness != 0 && Elapsed(g_chatterTimer)) {
+        g_chatterTimer.counter = 30000;
+        if (RandomRange(1, 20) < 5) {
+            const char* line = g_tavernChatter[static_cast<size_t>(RandomRange(0, 78))];
             char text[256];
             std::snprintf(text, sizeof text, "You shout: %s", line);
             fwd::ShowChatLine(text, 251);
             fwd::MVDUTextMsg(line);
-            if (fwd::RandomRange(1, 10) < 5 && g_drunkenness > 0) --g_drunkenness;
+            if (RandomRange(1, 10) < 5 && g_drunkenness > 0) --g_drunkenness;
         }
     }
-    if (g_drinkOrdered && fwd::ClockTimerElapsed(kDrinkTimer)) {
-        fwd::ArmClockTimer(kDrinkTimer, 20000);
-        fwd::ClockTimerElapsed(kDrinkTimer);
+    if (g_drinkOrdered && Elapsed(g_drinkTimer)) {
+        g_drinkTimer.counter = 20000;
+        Elapsed(g_drinkTimer);
         g_drinkOrdered = 0;
         fwd::ShowChatLine("The Barkeep gives you your drink.", 253);
         fwd::MVDUTextMsg("<grabs another drink>");
-        if (fwd::RandomRange(1, 10) < 5) {
+        if (RandomRange(1, 10) < 5) {
             fwd::ShowChatLine("You get more drunk!", 253);
             fwd::MVDUTextMsg("<gets more drunk!>");
             ++g_drunkenness;
@@ -157,8 +159,8 @@ void RunFrameWork() {
     case SCR_TAVERN: TavernWork(); break;
     }
 
-    if (g_paletteCycling && g_currentScreen != SCR_DUNGEON && fwd::ClockTimerElapsed(kCycleTimer)) {
-        fwd::ArmClockTimer(kCycleTimer, 1);
+    if (g_paletteCycling && g_currentScreen != SCR_DUNGEON && Elapsed(g_cycleTimer)) {
+        g_cycleTimer.counter = 1;
         CyclePalette();
     }
 }

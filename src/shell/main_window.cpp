@@ -9,6 +9,7 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
 #include "town/town_screens.h"
 
 int32_t g_ctrlDown = 0;

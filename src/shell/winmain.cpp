@@ -22,6 +22,8 @@
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/util/util.h"
 
 HINSTANCE g_instance = nullptr;
 int32_t g_showCommand = 0;
@@ -132,7 +134,8 @@ void SpawnUpdater() {
     }
     std::string program = dir + "/VQUPDATE.EXE";
     if (auto found = FindFileNoCase(program)) program = *found;
-    if (!SpawnProcess(program, {"QUORVEX.EXE", "PATCHOK"}))
+    // The command line "QUORVEX.EXE PATCHOK": the program's own name comes first anyway.
+    if (!SpawnProcess(program, {"PATCHOK"}))
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
@@ -183,6 +186,7 @@ int RunMessageLoop() {
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     int exitCode = 0;
+    g_startDirectory.fill(0); // the updater is then found in the current directory
     if (ReplaceUpdater(exitCode)) return exitCode;
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
@@ -285,7 +289,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     fwd::InitFontsAndTooltips();
 
     SetTimer(window, 1, 10, nullptr);
-    fwd::ClockTimerElapsed(1);
+    ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
 
     g_initDone = 1;
     g_appActive = 1;

@@ -11,7 +11,6 @@ extern int32_t g_showCommand;
 extern std::array<char, 261> g_startDirectory;
 extern HICON g_smallIcon;
 extern HICON g_bigIcon;
-extern int32_t g_screenBuffer;
 extern int32_t g_initDone;
 extern int32_t g_appActive;
 extern int32_t g_screenShown;

@@ -159,6 +159,26 @@ TEST_F(SongPlay, PlayStates) {
     EXPECT_EQ(midi::OpenStreamCount(), 0);
 }
 
+TEST_F(SongPlay, LoopWithoutDurationPlaysOnInsteadOfHoldingTheRender) {
+    // A looping song whose events all fall on one instant: without a bound the render would
+    // play it over and over within one block, holding the audio lock.
+    std::vector<SongEvent> ev;
+    for (int i = 0; i < 2000; ++i) ev.push_back({0, ShortMsg(0x80, 60), {}});
+    HMDS h = Open(ev, {kDiv, 65536, false});
+    ASSERT_EQ(MdsPlay(h, MDS_F_LOOP), MDS_SUCCESS);
+    midi::TakeRecordedMessages();
+    Render(256);
+    const size_t oneBlock = midi::TakeRecordedMessages().size();
+    EXPECT_GT(oneBlock, 2000u);
+    EXPECT_LE(oneBlock, 8192u);
+    // It goes on in the next blocks, and the client can still stop it.
+    Render(3 * 256);
+    EXPECT_GT(midi::TakeRecordedMessages().size(), 3 * 2000u);
+    EXPECT_EQ(MdsStop(h), MDS_SUCCESS);
+    EXPECT_EQ(MdsLookup(h)->queued, 0);
+    EXPECT_EQ(MdsClose(h), MDS_SUCCESS);
+}
+
 TEST_F(SongPlay, CloseWhilePlayingHandsEverythingBack) {
     HMDS h = Open(TempoSong(), {kDiv, 96, false});
     ASSERT_EQ(MdsPlay(h, MDS_F_LOOP), MDS_SUCCESS);

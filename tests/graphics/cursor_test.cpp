@@ -39,10 +39,11 @@ TEST_F(CursorTest, LoadsThePictureAndLeavesTheBufferAsItWas) {
     EXPECT_EQ(fg_getpixel(0, 0), 1);
     EXPECT_EQ(fg_getpixel(31, 32), 33);
     const auto& img = MouseCursorImage();
-    // Kit order: the last stored row is the picture's row 1, which starts "XX".
+    // Kit order: the last stored row is the picture's row 1, the arrow's tip.
     EXPECT_EQ(img[31 * 32 + 0], 250);
-    EXPECT_EQ(img[31 * 32 + 1], 250);
-    EXPECT_EQ(img[30 * 32 + 1], 255);
+    EXPECT_EQ(img[31 * 32 + 1], 0);
+    EXPECT_EQ(img[30 * 32 + 1], 250);
+    EXPECT_EQ(img[29 * 32 + 1], 255);
     EXPECT_EQ(img[0], 0); // the row below the picture is transparent
 }
 
@@ -51,7 +52,7 @@ TEST_F(CursorTest, MovesAreDrawnOnTheDisplayOnly) {
     ShowMouseCursor(1);
     headless::MouseMove(100, 100); // through the hook
     EXPECT_EQ(Shown(100, 101), 250);
-    EXPECT_EQ(Shown(101, 102), 255);
+    EXPECT_EQ(Shown(101, 103), 255);
     EXPECT_EQ(Shown(100, 100), fg_getpixel(100, 100));
     EXPECT_TRUE(std::equal(before.begin(), before.end(), kit::BufferPixels().begin()));
     int x, y;
@@ -64,11 +65,11 @@ TEST_F(CursorTest, MovesAreDrawnOnTheDisplayOnly) {
     EXPECT_EQ(kit::ShownFrame().presents, presents);
 
     MoveMouseCursor(300, 300); // the old place is repainted from the buffer
-    EXPECT_EQ(Shown(101, 102), fg_getpixel(101, 102));
-    EXPECT_EQ(Shown(301, 302), 255);
+    EXPECT_EQ(Shown(101, 103), fg_getpixel(101, 103));
+    EXPECT_EQ(Shown(301, 303), 255);
 
     ShowMouseCursor(0);
-    EXPECT_EQ(Shown(301, 302), fg_getpixel(301, 302));
+    EXPECT_EQ(Shown(301, 303), fg_getpixel(301, 303));
     EXPECT_FALSE(IsMouseCursorShown());
 }
 
@@ -78,7 +79,7 @@ TEST_F(CursorTest, NearTheRightEdgeTheCursorIsClippedAndTheBlocksStartAt608) {
     fg_rect(600, 639, 200, 240); // not on the display yet
     MoveMouseCursor(630, 200);
     EXPECT_EQ(Shown(630, 201), 250);
-    EXPECT_EQ(Shown(639, 210), 255);
+    EXPECT_EQ(Shown(639, 211), 255);
     EXPECT_EQ(Shown(607, 220), 222); // the paste starts one column left of 608
     EXPECT_NE(Shown(606, 220), 222);
     EXPECT_EQ(fg_getpixel(639, 210), 222); // the buffer got its block back
@@ -95,7 +96,7 @@ TEST_F(CursorTest, OverlayShowsTheCursorInAPasteAndLeavesTheBufferIdentical) {
     fg_vbpaste(0, 639, 0, 479, 0, 479);
     EndCursorOverlay();
     EXPECT_TRUE(std::equal(filled.begin(), filled.end(), kit::BufferPixels().begin()));
-    EXPECT_EQ(Shown(201, 152), 255);
+    EXPECT_EQ(Shown(201, 153), 255);
     EXPECT_EQ(Shown(0, 0), 5);
     // Clipped at the corner too.
     MoveMouseCursor(639, 479);

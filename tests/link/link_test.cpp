@@ -157,6 +157,12 @@ Bytes Frame(Bytes body) {
     return wire;
 }
 
+Bytes WithTail(Bytes bytes, uint8_t start, size_t plain) {
+    bytes.push_back(start);
+    bytes.insert(bytes.end(), plain, 0x41);
+    return bytes;
+}
+
 TEST(LinkFrames, EveryCommErrorText) {
     const Bytes good = TextMessage(5);
     const uint16_t crc = host::XmodemCrc(good);
@@ -178,6 +184,10 @@ TEST(LinkFrames, EveryCommErrorText) {
         {"empty frame", {0x7F, 0xE0}, "Comm Error: Embedded Framing Error"},
         {"one byte frame", {0x7F, 0x00, 0xE0}, "Comm Error: Embedded Framing Error"},
         {"long form cut short", Frame({0, 0xFF}), "Comm Error: Improper Frame Format"},
+        // The same with the start of an unfinished frame behind it in the read: what follows
+        // the end byte is not taken for the missing length.
+        {"long form cut short, more behind", WithTail(Frame({0, 0xFF}), 0x7F, 20),
+         "Comm Error: Improper Frame Format"},
         {"bad CRC", badCrc, "Comm Error: Stream Socket Integretity Failure"},
         {"first sequence 1", host::EncodeFrame(1, good), "Comm Error: TCP Sequencing Failure"},
     };

@@ -5,8 +5,11 @@
 
 #include <array>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "host/frame_codec.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -18,6 +21,20 @@ TEST(Crc16, CheckValueComesByteSwapped) {
     EXPECT_EQ(Crc16(nullptr, 0), 0);
     const uint8_t one[] = {0x01};
     EXPECT_EQ(Crc16(one, 1), 0x2110); // 0x1021 swapped
+
+    // Against the host's bit-by-bit CRC, at every length up to past a few 16-byte steps.
+    std::vector<uint8_t> bytes(40000);
+    uint32_t x = 12345;
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+    std::vector<size_t> lengths = {40000, 39999, 65535};
+    for (size_t n = 1; n <= 200; ++n) lengths.push_back(n);
+    bytes.resize(65535, 0xFF); // a long run of ones as well
+    for (size_t n : lengths) {
+        const uint16_t crc = host::XmodemCrc(std::span(bytes).first(n));
+        EXPECT_EQ(Crc16(bytes.data(), static_cast<uint32_t>(n)),
+                  static_cast<uint16_t>((crc >> 8) | (crc << 8)))
+            << n;
+    }
 }
 
 TEST(ParkMiller, TenThousandthValueFromOne) {

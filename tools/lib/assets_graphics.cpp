@@ -1,4 +1,5 @@
-// The cursor, the opening picture and the backgrounds of the town screens.
+// The cursor, the opening picture, the backgrounds of the town screens and taverns, the card
+// lobby and the card back.
 #include "assets.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ Image8 Welcome() {
 }
 
 // An arrow, tip at the upper-left: black edge (X, interface colour 250), white body (o, 255),
-// colour 0 around it.
+// colour 0 around it. The picture's top row is left empty: the cursor takes rows 1 to 32.
 Image8 MousePointer() {
     static constexpr const char* kArrow[] = {
         "X",           "XX",           "XoX",        "XooX",      "XoooX",
@@ -144,7 +145,7 @@ Image8 MousePointer() {
         "XX   XooX",   "X     XooX",   "      XooX", "       XX"};
     Image8 img(32, 32, 0);
     ScenePalette(img);
-    int y = 0;
+    int y = 1;
     for (const char* row : kArrow) {
         for (int x = 0; row[x]; ++x) {
             if (row[x] == 'X') img.At(x, y) = 250;
@@ -184,13 +185,33 @@ constexpr Scene kScenes[] = {
     {"CARDS.RES", "GAMBLE.PCX", "GAMBLING HALL", Scene::kInterior, 6},
     {"ARENA.RES", "ARENAENT.PCX", "CHALLENGE ARENA", Scene::kExterior, 0},
     {"ARENA.RES", "HELM3.PCX", "MATCH RESULTS", Scene::kInterior, 11},
+    {"GEN.RES", "TAV1.PCX", "GOLDEN SKULL", Scene::kInterior, 3},
+    {"GEN.RES", "TAV2.PCX", "COMMON ROOM", Scene::kInterior, 5},
+    {"GEN.RES", "TAV3.PCX", "CASTLE CREEP", Scene::kInterior, 1},
+    {"GEN.RES", "TAV4.PCX", "ROUGHHOUSE", Scene::kInterior, 7},
+    {"GEN.RES", "TAV5.PCX", "NOBLES' PARLOR", Scene::kInterior, 10},
+    {"GEN.RES", "FRAC2.PCX", "STRANGE TAVERN", Scene::kInterior, 0},
+    {"CARDS.RES", "SWBK.PCX", "CARD LOBBY", Scene::kInterior, 4},
 };
+
+// A card back: a framed field with a diamond, in the scene palette.
+Image8 CardBack() {
+    Image8 img(40, 56);
+    ScenePalette(img);
+    img.Fill(0, 0, 39, 55, static_cast<uint8_t>(kRoof + 6));
+    img.Frame(0, 0, 39, 55, 255);
+    img.Frame(3, 3, 36, 52, static_cast<uint8_t>(kGold + 12));
+    img.Triangle(20, 10, 8, 28, 32, 28, static_cast<uint8_t>(kGold + 14));
+    img.Triangle(8, 28, 32, 28, 20, 46, static_cast<uint8_t>(kGold + 14));
+    return img;
+}
 
 } // namespace
 
 void AddGraphicsAssets(AssetSet& set) {
     set.Archive("GEN.RES").AddBmp("MOUSEPTR.BMP", WriteBmp(MousePointer()));
     set.Archive("GEN.RES").AddPcx("VQ_WELC.PCX", WritePcx(Welcome()));
+    set.Archive("CARDS.RES").AddPcx("CARDBACK.PCX", WritePcx(CardBack()));
     uint32_t seed = 1;
     for (const Scene& s : kScenes) {
         Image8 img;

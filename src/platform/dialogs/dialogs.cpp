@@ -28,6 +28,7 @@ struct DialogState {
     DLGPROC proc = nullptr;
     std::vector<ControlState> controls;
     bool modal = false;
+    bool answered = false; // a modeless dialog was handed to the answerer
     bool ended = false;
     INT_PTR result = 0;
     int commandsSeen = 0;
@@ -138,6 +139,7 @@ bool SheetMessage(DialogState& sheet, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 void Forget(HWND hwnd);
+void Answer(DialogState& d);
 
 LRESULT CALLBACK_Dialog(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     DialogState* d = Find(hwnd);
@@ -156,6 +158,11 @@ LRESULT CALLBACK_Dialog(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_SHOWWINDOW && wParam && !d->modal && !d->answered) {
+        // A modeless dialog is answered once, when it first shows.
+        d->answered = true;
+        Answer(*d);
     }
     if (d->proc && d->proc(hwnd, message, wParam, lParam)) return 0;
     if (message == WM_CLOSE) {

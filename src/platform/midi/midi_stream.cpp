@@ -29,6 +29,10 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 // Completions at one instant before the sequencer lets time move on: a looping queue of
 // buffers without any delta would otherwise spin the render.
 constexpr int kMaxCompletionsPerInstant = 256;
+// Events and finished buffers one render block may play. Far above any real song (about
+// 700,000 a second), it bounds the time a song of zero or near-zero deltas can hold the
+// render, and with it the audio lock; such a song then plays late instead of hanging.
+constexpr int kMaxStepsPerBlock = 8192;
 
 std::vector<std::unique_ptr<MidiStream>> g_streams;
 uint64_t g_frame = 0; // output frames rendered by the sequencer
@@ -85,9 +89,11 @@ void Finish(MidiStream& s, Done& done) {
     done.emplace_back(&s, h);
 }
 
-// Plays every event of the stream that is due now; buffers it finishes go to done.
-void Advance(MidiStream& s, uint64_t frame, Done& done) {
-    while (s.running && !s.queue.empty()) {
+// Plays every event of the stream that is due now, while the budget lasts; buffers it
+// finishes go to done.
+void Advance(MidiStream& s, uint64_t frame, Done& done, int& budget) {
+    while (s.running && !s.queue.empty() && budget > 0) {
+        --budget;
         MIDIHDR* h = s.queue.front();
         const DWORD size = h->dwBytesRecorded;
         DWORD off = h->dwOffset;
@@ -99,7 +105,10 @@ void Advance(MidiStream& s, uint64_t frame, Done& done) {
             s.wait += Read32(h->lpData + off) * FramesPerTick(s);
             s.haveEvent = true;
         }
-        if (s.wait > 0) return;
+        if (s.wait > 0) {
+            ++budget; // only waiting, nothing played
+            return;
+        }
         DWORD event = Read32(h->lpData + off + 8);
         DWORD length = 0;
         if (event & MEVT_F_LONG) {
@@ -147,17 +156,19 @@ class Sequencer : public audio::AudioSource {
 public:
     void Mix(std::span<int32_t> acc) override {
         size_t pos = 0;
+        int budget = kMaxStepsPerBlock;
         while (pos < acc.size()) {
             const uint64_t now = g_frame + pos;
-            for (int round = 0; round < kMaxCompletionsPerInstant; ++round) {
+            for (int round = 0; round < kMaxCompletionsPerInstant && budget > 0; ++round) {
                 Done done;
-                for (auto& s : g_streams) Advance(*s, now, done);
+                for (auto& s : g_streams) Advance(*s, now, done, budget);
                 if (done.empty()) break;
                 Deliver(done);
             }
             double next = static_cast<double>(acc.size() - pos);
-            for (auto& s : g_streams)
-                if (s->running && s->haveEvent) next = std::min(next, s->wait);
+            if (budget > 0)
+                for (auto& s : g_streams)
+                    if (s->running && s->haveEvent) next = std::min(next, s->wait);
             size_t n = std::clamp<size_t>(static_cast<size_t>(std::ceil(std::max(next, 1.0))), 1,
                                           acc.size() - pos);
             synth::Render(acc.data() + pos, n);

@@ -503,7 +503,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
         }
         if (g_focus && IsDescendant(hwnd, g_focus)) g_focus = g_active;
     }
-    if (show != static_cast<bool>(wasVisible)) platform::CurrentBackend().WindowShown(hwnd, show);
+    if (show != static_cast<bool>(wasVisible)) {
+        platform::CurrentBackend().WindowShown(hwnd, show);
+        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    }
     return wasVisible;
 }
 

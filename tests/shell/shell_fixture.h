@@ -1,0 +1,115 @@
+#pragma once
+// What the shell tests share: a scratch start directory that is the working directory, a
+// settings store of its own, the headless back end, and the record of the stand-ins' calls.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lib/assets.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/fg.h"
+#include "platform/settings/registry.h"
+#include "shell/forward.h"
+
+namespace shelltest {
+
+struct Call {
+    std::string name;
+    long a = 0, b = 0;
+    std::string text;
+};
+
+inline std::vector<Call>& Calls() {
+    static std::vector<Call> calls;
+    return calls;
+}
+
+inline void Record(const char* name, long a, long b, const char* text) {
+    Calls().push_back({name, a, b, text ? text : ""});
+}
+
+inline std::vector<Call> CallsNamed(const std::string& name) {
+    std::vector<Call> out;
+    for (const Call& c : Calls())
+        if (c.name == name) out.push_back(c);
+    return out;
+}
+
+inline std::vector<std::string> CallNames() {
+    std::vector<std::string> out;
+    for (const Call& c : Calls()) out.push_back(c.name);
+    return out;
+}
+
+inline bool WasCalled(const std::string& name) { return !CallsNamed(name).empty(); }
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::string(MV_BINARY_DIR) + "/scratch/shell/" + info->test_suite_name() + "." +
+              info->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        std::error_code ec;
+        oldCwd = std::filesystem::current_path(ec);
+        std::filesystem::current_path(dir);
+        SetRegistryDirectory(dir + "/config");
+        headless::Install();
+        kit::ResetKit();
+        Calls().clear();
+        fwd::ClearAnswers();
+        fwd::g_forwardTrace = Record;
+    }
+    void TearDown() override {
+        fwd::g_forwardTrace = nullptr;
+        std::error_code ec;
+        std::filesystem::current_path(oldCwd, ec);
+    }
+
+    // Every archive and file the client reads, in the start directory.
+    void GenerateAssets() const { ASSERT_TRUE(assetgen::GenerateAll(dir)); }
+
+    static void PutDword(HKEY root, const char* key, const char* name, uint32_t value) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(root, key, &k, nullptr), REG_RESULT_OK);
+        ASSERT_EQ(RegSetValueEx(k, name, REG_DWORD, &value, 4), REG_RESULT_OK);
+        RegCloseKey(k);
+    }
+    static void PutBytes(HKEY root, const char* key, const char* name, const void* data,
+                         uint32_t size, uint32_t type) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(root, key, &k, nullptr), REG_RESULT_OK);
+        ASSERT_EQ(RegSetValueEx(k, name, type, data, size), REG_RESULT_OK);
+        RegCloseKey(k);
+    }
+    static void MakeKey(HKEY root, const char* key) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(root, key, &k, nullptr), REG_RESULT_OK);
+        RegCloseKey(k);
+    }
+    void WriteFile(const std::string& name, const std::string& bytes,
+                   bool executable = false) const {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        if (executable)
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add);
+    }
+    std::string ReadFile(const std::string& name) const {
+        std::ifstream f(dir + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+
+    std::string dir;
+    std::filesystem::path oldCwd;
+};
+
+} // namespace shelltest
