@@ -7,6 +7,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/text.h"
 
 #include <cstring>
 #include <vector>
@@ -286,6 +287,7 @@ TEST_F(ScreenTest, ReleaseOfAPressARegionHoldsSurvivesTheFlush) {
 }
 
 TEST_F(ScreenTest, PrintShadowTextDrawsABlackShadowOneDownAndRight) {
+    CreateInterfaceFonts();
     fg_setcolor(9);
     fg_fillpage();
     PrintShadowText("Select A Purchase:", 251, 100, 100);

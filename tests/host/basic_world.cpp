@@ -1,6 +1,7 @@
 #include "host/basic_world.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace host {
 
@@ -21,13 +22,50 @@ std::vector<uint8_t> TextMsgPayload(uint8_t speakerClass, std::string_view text)
     return payload;
 }
 
+namespace {
+
+constexpr size_t kLoginField = 10;
+
+// The login field at `at` (10 bytes, NUL-padded) against the first 10 characters of `text`.
+bool FieldIs(std::span<const uint8_t> login, size_t at, std::string_view text, bool anyCase) {
+    for (size_t i = 0; i < kLoginField; ++i) {
+        const char want = i < text.size() ? text[i] : '\0';
+        const char got = static_cast<char>(login[at + i]);
+        if (anyCase ? std::tolower(static_cast<unsigned char>(want)) !=
+                          std::tolower(static_cast<unsigned char>(got))
+                    : want != got)
+            return false;
+        if (want == '\0') return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool LoginMatches(std::span<const uint8_t> login, const std::vector<Account>& accounts) {
+    if (accounts.empty()) return true;
+    if (login.size() < 37) return false;
+    for (const Account& a : accounts)
+        if (FieldIs(login, 17, a.loginId, true) && FieldIs(login, 27, a.password, false))
+            return true;
+    return false;
+}
+
+std::vector<uint8_t> LoginAnswer(const Message& login, const BasicWorldOptions& options) {
+    const bool tagged =
+        login.payload.size() == 41 &&
+        std::equal(std::begin(kClientTag), std::end(kClientTag), login.payload.begin() + 38);
+    uint8_t result = options.loginResult;
+    if (!tagged)
+        result = 7; // an unknown client: "no longer supported"
+    else if (!LoginMatches(login.payload, options.accounts))
+        result = 2;
+    return ResLoginPayload(result, options.playerIndex);
+}
+
 void InstallBasicWorld(ScriptedHost& host, BasicWorldOptions options) {
-    host.On(0x01, [options](ScriptedHost& h, const Message& m) {
-        const bool tagged =
-            m.payload.size() == 41 &&
-            std::equal(std::begin(kClientTag), std::end(kClientTag), m.payload.begin() + 38);
-        h.Send(ResLoginPayload(tagged ? options.loginResult : 7, options.playerIndex));
-    });
+    host.On(0x01,
+            [options](ScriptedHost& h, const Message& m) { h.Send(LoginAnswer(m, options)); });
     host.On(0x26, [](ScriptedHost& h, const Message& m) {
         if (m.payload.size() >= 2) h.Send({0x27, m.payload[1]});
     });

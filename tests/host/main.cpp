@@ -1,29 +1,72 @@
-// morvandel-host: the scripted world host on its own, for running the client by hand.
-// Usage: morvandel-host [address] (default 127.0.0.1), port 5000.
+// morvandel-host: the scripted world host as a program, for running the client by hand
+// (scripts/run.sh starts it beside the client).
+//
+//   morvandel-host [--settings FILE] [ADDRESS]
+//
+// Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
+// a time; a client that reconnects starts a new stream. The world: logins are checked against
+// the settings' accounts (any login without accounts), pings are answered, text lines come back,
+// and the character list, creation, deletion and selection work on the settings' characters.
+// The settings file format is described in host/host_settings.h; for example:
+//
+//   account = tester secret
+//   character = Aldric, 0, 0, 0, 2
+//   character = Mira, 4, 1, 1, 3, 5, 1200
+//   greeting = Welcome to Morvandel.
+//
+// Prints "morvandel-host listening on ADDRESS:5000" once it accepts connections; stops on
+// SIGINT or SIGTERM. Exit status 2 for bad arguments or settings, 1 when it cannot listen.
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
-#include "host/basic_world.h"
+#include "host/char_world.h"
+#include "host/host_settings.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
+
+int Usage() {
+    std::fprintf(stderr, "usage: morvandel-host [--settings FILE] [ADDRESS]\n");
+    return 2;
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* address = argc > 1 ? argv[1] : "127.0.0.1";
-    host::ScriptedHost server(address);
-    host::InstallBasicWorld(server);
+    host::HostSettings settings;
+    std::string address;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--settings") == 0) {
+            if (++i == argc) return Usage();
+            const auto errors = host::LoadHostSettings(argv[i], settings);
+            for (const std::string& e : errors)
+                std::fprintf(stderr, "morvandel-host: %s: %s\n", argv[i], e.c_str());
+            if (!errors.empty()) return 2;
+        } else if (argv[i][0] == '-' || !address.empty()) {
+            return Usage();
+        } else {
+            address = argv[i];
+        }
+    }
+    if (!address.empty()) settings.address = address;
+
+    host::ScriptedHost server(settings.address);
+    host::CharWorld chars;
+    host::InstallSettingsWorld(server, chars, settings);
     if (!server.Start()) {
-        std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", address, host::kWorldPort);
+        std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
+                     host::kWorldPort);
         return 1;
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("morvandel-host listening on %s:%u\n", address, host::kWorldPort);
+    std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    server.Stop();
     return 0;
 }

@@ -266,8 +266,10 @@ void ScriptedHost::Run() {
                 // One client at a time: a new connection replaces the old one.
                 CloseClientLocked();
                 m_client = accepted;
+                // A new connection is a new stream: both directions count from 0 again.
                 m_decoder = FrameDecoder();
                 m_expectedSequence = 0;
+                m_sendSequence = 0;
             }
         }
         if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {

@@ -54,9 +54,10 @@ public:
     void Send(std::initializer_list<uint8_t> payload);
     // Bytes put on the wire as they are.
     void SendRaw(std::span<const uint8_t> bytes);
-    // The sequence number of the next framed message.
+    // The sequence number of the next framed message (a new connection starts again at 0).
     void SetNextSequence(uint8_t sequence);
-    // Closes the client's connection; the host goes on listening.
+    // Closes the client's connection; the host goes on listening and takes the next client,
+    // keeping its handlers and what it received.
     void CloseClient();
     // Closes the connection and forgets handlers, received messages, errors and the sequence.
     void Reset();

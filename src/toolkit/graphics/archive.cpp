@@ -1,12 +1,12 @@
 #include "toolkit/graphics/archive.h"
 
 #include "platform/kit/fg.h"
+#include "platform/win/files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <string>
@@ -96,28 +96,6 @@ bool NameMatches(const uint8_t* record) {
     return true;
 }
 
-// The name as given when that file exists, else the first entry of its folder that matches it
-// regardless of case.
-std::string ResolveName(const char* fileName) {
-    std::string path = fileName;
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) return path;
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return path;
-    std::string found = path;
-    while (const dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, base.c_str()) == 0) {
-            found = (slash == std::string::npos ? std::string() : dir) + e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
 const uint8_t* CurrentRecord() { return g_currentRecord; }
 uint32_t RecordOffset() { return U32(CurrentRecord() + 12); }
 uint32_t RecordSize() { return U32(CurrentRecord() + 16); }
@@ -155,7 +133,7 @@ int32_t FgiArchiveOpen(const char* fileName) {
     auto slot = std::find_if(g_archives.begin(), g_archives.end(),
                              [](const OpenArchive& a) { return a.fd < 0; });
     if (slot == g_archives.end()) return 0;
-    const int fd = ::open(ResolveName(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(ResolveFileName(fileName).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

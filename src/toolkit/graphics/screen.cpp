@@ -5,6 +5,7 @@
 #include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
+#include "toolkit/ui/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -387,24 +388,11 @@ void HideWinCursor() {
 
 void PrintShadowText(const char* text, int colour, int x, int y) {
     if (!text) return;
-    // The description of g_fontSmall: the font layer hands back that very font.
-    static const HFONT small = [] {
-        LOGFONT lf{};
-        lf.lfHeight = 12;
-        lf.lfWeight = FW_BOLD;
-        lf.lfCharSet = DEFAULT_CHARSET;
-        std::strcpy(lf.lfFaceName, "Arial");
-        return CreateFontIndirect(&lf);
-    }();
     const int count = static_cast<int>(std::strlen(text));
-    const HDC dc = FgSurfaceGetDC();
-    FgSetTextDC(dc);
-    fg_logfont(small);
     fg_setcolor(0);
     fg_move(x + 1, y + 1);
-    fg_print(text, count);
+    WinPrintText(g_fontSmall, text, count);
     fg_setcolor(colour);
     fg_move(x, y);
-    fg_print(text, count);
-    FgSurfaceReleaseDC(dc);
+    WinPrintText(g_fontSmall, text, count);
 }

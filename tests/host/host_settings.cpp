@@ -1,0 +1,144 @@
+#include "host/host_settings.h"
+
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace host {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto at = s.find(separator);
+        parts.push_back(Trim(s.substr(0, at)));
+        if (at == std::string_view::npos) return parts;
+        s = s.substr(at + 1);
+    }
+}
+
+bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
+    int64_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
+// "" when the character line is good, else what is wrong with it.
+std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
+    const std::vector<std::string_view> f = Split(value, ',');
+    if (f.size() < 5 || f.size() > 7)
+        return "a character is NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]";
+    if (f[0].empty() || f[0].size() > 15) return "a character name has 1 to 15 characters";
+    int64_t n[6] = {0, 0, 0, 0, 1, 250};
+    const int64_t high[6] = {5, 6, 1, 8, 1000, 2000000000};
+    const char* what[6] = {"class (0..5)", "race (0..6)", "gender (0 or 1)",
+                           "portrait",     "level",       "gold"};
+    for (size_t i = 1; i < f.size(); ++i)
+        if (!Number(f[i], i == 5 ? 1 : 0, high[i - 1], n[i - 1]))
+            return std::string("bad ") + what[i - 1] + ": " + std::string(f[i]);
+    if (n[2] == 1 && n[3] > 5) return "a female character's portrait is 0..5";
+    sheet = CharSheet{};
+    sheet.name = std::string(f[0]);
+    sheet.charClass = static_cast<uint8_t>(n[0]);
+    sheet.race = static_cast<uint8_t>(n[1]);
+    sheet.gender = static_cast<uint8_t>(n[2]);
+    sheet.portrait = static_cast<uint8_t>(n[3]);
+    sheet.level = static_cast<int32_t>(n[4]);
+    sheet.gold = static_cast<int32_t>(n[5]);
+    return {};
+}
+
+} // namespace
+
+std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& settings) {
+    std::vector<std::string> errors;
+    int number = 0;
+    for (std::string_view line : Split(text, '\n')) {
+        ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (const auto hash = line.find('#'); hash != std::string_view::npos)
+            line = Trim(line.substr(0, hash));
+        if (line.empty()) continue;
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            errors.push_back(where + "expected key = value");
+            continue;
+        }
+        const std::string_view key = Trim(line.substr(0, eq));
+        const std::string_view value = Trim(line.substr(eq + 1));
+        if (key == "address") {
+            settings.address = std::string(value);
+        } else if (key == "account") {
+            const auto space = value.find_first_of(" \t");
+            const std::string_view id = value.substr(0, space);
+            const std::string_view password =
+                space == std::string_view::npos ? std::string_view() : Trim(value.substr(space));
+            if (id.empty() || password.empty() || password.find_first_of(" \t") != password.npos)
+                errors.push_back(where + "an account is LOGIN PASSWORD");
+            else
+                settings.accounts.push_back({std::string(id), std::string(password)});
+        } else if (key == "character") {
+            CharSheet sheet;
+            const std::string problem = ParseCharacter(value, sheet);
+            if (problem.empty())
+                settings.characters.push_back(std::move(sheet));
+            else
+                errors.push_back(where + problem);
+        } else if (key == "greeting") {
+            settings.greeting = std::string(value);
+        } else if (key == "player-index") {
+            int64_t index;
+            if (Number(value, 0, 209, index))
+                settings.playerIndex = static_cast<uint16_t>(index);
+            else
+                errors.push_back(where + "the player index is 0..209");
+        } else {
+            errors.push_back(where + "unknown key " + std::string(key));
+        }
+    }
+    return errors;
+}
+
+std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings) {
+    std::ifstream in(path);
+    if (!in) return {"cannot read " + path};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseHostSettings(text.str(), settings);
+}
+
+void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings) {
+    BasicWorldOptions options;
+    options.accounts = settings.accounts;
+    options.playerIndex = settings.playerIndex;
+    InstallBasicWorld(host, options);
+    for (const CharSheet& sheet : settings.characters) chars.Add(sheet);
+    chars.Install(host);
+    if (settings.greeting.empty()) return;
+    // The greeting follows the first character list after each login, when the game window
+    // that shows it exists.
+    auto greet = std::make_shared<std::atomic<bool>>(false);
+    host.On(0x01, [options, greet](ScriptedHost& h, const Message& m) {
+        const std::vector<uint8_t> answer = LoginAnswer(m, options);
+        greet->store(answer[1] == 0);
+        h.Send(answer);
+    });
+    host.On(0x28, [&chars, greet, text = settings.greeting](ScriptedHost& h, const Message&) {
+        h.Send(chars.ListPayload());
+        if (greet->exchange(false)) h.Send(TextMsgPayload(255, text));
+    });
+}
+
+} // namespace host

@@ -1,0 +1,43 @@
+#pragma once
+// The settings file of the morvandel-host program and the world it builds from them: accounts,
+// the characters of the account, a greeting. Lines are "key = value"; '#' starts a comment.
+//
+//   address = 127.0.0.1                    where to listen (the port is always 5000)
+//   account = LOGIN PASSWORD               an account (repeatable); none: every login is taken
+//   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
+//   greeting = TEXT                        a text line after the first character list
+//   player-index = N                       the own player index of the login answer, 0..209
+//
+// Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
+// 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/basic_world.h"
+#include "host/char_world.h"
+#include "host/scripted_host.h"
+
+namespace host {
+
+struct HostSettings {
+    std::string address = "127.0.0.1";
+    std::vector<Account> accounts;
+    std::vector<CharSheet> characters;
+    std::string greeting;
+    uint16_t playerIndex = 1;
+};
+
+// Parses the text of a settings file onto `settings`; every line that cannot be read adds an
+// error "line N: ..." and is skipped.
+std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& settings);
+// Reads and parses a file; a file that cannot be read is one error.
+std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
+
+// The program's world: the basic world with the accounts, the characters, and the greeting
+// after the first character list. `chars` must outlive the host's handlers.
+void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+
+} // namespace host

@@ -1,0 +1,258 @@
+// The morvandel-host program's world: its settings file, the account check on the client's own
+// login bytes, reconnecting clients, the greeting, and the program itself.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/basic_world.h"
+#include "host/char_world.h"
+#include "host/frame_codec.h"
+#include "host/host_settings.h"
+#include "host/scripted_host.h"
+#include "link/senders.h"
+#include "link_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(HostSettings, ReadsEveryKeyAndReportsBadLines) {
+    const char* text = "# a world\n"
+                       "address = 127.0.0.9\n"
+                       "account = Tester  secret   # trailing comment\n"
+                       "account = other pw\n"
+                       "character = Aldric, 0, 0, 0, 8\n"
+                       "character = Mira, 4, 6, 1, 5, 12, 900\n"
+                       "greeting = Welcome to Morvandel.\n"
+                       "player-index = 209\n"
+                       "\n"
+                       "account = lonely\n"                      // 10
+                       "character = Nobody, 6, 0, 0, 0\n"        // class 6
+                       "character = Lady, 0, 0, 1, 6\n"          // female portrait 6
+                       "character = ABCDEFGHIJKLMNOP, 0,0,0,0\n" // 16 characters
+                       "character = Short, 0, 0\n"
+                       "player-index = 210\n"
+                       "colour = red\n"
+                       "just words\n";
+    host::HostSettings s;
+    const std::vector<std::string> errors = host::ParseHostSettings(text, s);
+    EXPECT_EQ(s.address, "127.0.0.9");
+    ASSERT_EQ(s.accounts.size(), 2u);
+    EXPECT_EQ(s.accounts[0].loginId, "Tester");
+    EXPECT_EQ(s.accounts[0].password, "secret");
+    ASSERT_EQ(s.characters.size(), 2u);
+    EXPECT_EQ(s.characters[0].portrait, 8);
+    EXPECT_EQ(s.characters[1].name, "Mira");
+    EXPECT_EQ(s.characters[1].race, 6);
+    EXPECT_EQ(s.characters[1].level, 12);
+    EXPECT_EQ(s.characters[1].gold, 900);
+    EXPECT_EQ(s.greeting, "Welcome to Morvandel.");
+    EXPECT_EQ(s.playerIndex, 209);
+    ASSERT_EQ(errors.size(), 8u);
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(10 + i) + ": ", 0), 0u) << errors[i];
+}
+
+// The bytes the client's own sender puts on the wire for a login.
+Bytes ClientLogin(const char* id, const char* password) {
+    MVDULogin("", id, password);
+    return linktest::LastPayload();
+}
+
+TEST(HostSettings, AccountsAgainstTheClientsLoginBytes) {
+    const std::vector<host::Account> accounts = {{"Tester", "secret"},
+                                                 {"longloginid1", "longpassword"}};
+    struct Case {
+        const char* id;
+        const char* password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Tester", "secret", true},
+        {"TESTER", "secret", true},   // the login id in any case
+        {"Tester", "Secret", false},  // the password exactly
+        {"Tester", "secre", false},   // a prefix is not the password
+        {"Tester", "secrets", false}, // nor is more
+        {"Teste", "secret", false},
+        {"other", "secret", false},
+        {"longloginid1", "longpassword", true},
+        {"longloginidX", "longpasswoXX", true}, // only ten characters reach the host
+        {"", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host::LoginMatches(ClientLogin(c.id, c.password), accounts), c.accepted)
+            << c.id << " / " << c.password;
+    EXPECT_TRUE(host::LoginMatches(ClientLogin("anyone", "anything"), {}));
+    EXPECT_FALSE(host::LoginMatches(Bytes{0x01, 0}, accounts));
+}
+
+// A plain TCP client speaking the host's own codec, for talking to the host program's world
+// from the test thread without the client's globals.
+class RawClient {
+public:
+    explicit RawClient(const std::string& address) {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(host::kWorldPort);
+        ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
+        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~RawClient() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    bool Connected() const { return m_fd >= 0; }
+    void Send(const Bytes& payload) {
+        const Bytes wire = host::EncodeFrame(m_sequence++, payload);
+        ASSERT_EQ(::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(wire.size()));
+    }
+    // The frames that arrive within a few seconds, up to `count`.
+    std::vector<host::DecodedFrame> Receive(size_t count) {
+        std::vector<host::DecodedFrame> frames;
+        uint8_t buffer[4096];
+        for (int i = 0; i < 100 && frames.size() < count; ++i) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            for (auto& f : m_decoder.Feed(std::span(buffer, static_cast<size_t>(n))))
+                frames.push_back(std::move(f));
+        }
+        return frames;
+    }
+
+private:
+    int m_fd = -1;
+    uint8_t m_sequence = 0;
+    host::FrameDecoder m_decoder;
+};
+
+class HostProgramWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        address = host::TestAddress(linktest::CurrentTestName());
+        const auto errors = host::ParseHostSettings("account = tester secret\n"
+                                                    "character = Aldric, 0, 0, 0, 2\n"
+                                                    "character = Mira, 4, 1, 1, 3\n"
+                                                    "greeting = Welcome.\n",
+                                                    settings);
+        ASSERT_TRUE(errors.empty());
+        server = std::make_unique<host::ScriptedHost>(address);
+        host::InstallSettingsWorld(*server, chars, settings);
+        ASSERT_TRUE(server->Start());
+    }
+    void TearDown() override { server->Stop(); }
+
+    std::string address;
+    host::HostSettings settings;
+    host::CharWorld chars;
+    std::unique_ptr<host::ScriptedHost> server;
+};
+
+TEST_F(HostProgramWorld, LoginListAndGreetingOncePerLogin) {
+    RawClient client(address);
+    ASSERT_TRUE(client.Connected());
+    client.Send(ClientLogin("tester", "wrong"));
+    auto frames = client.Receive(1);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].payload, host::ResLoginPayload(2, 1));
+    client.Send(ClientLogin("tester", "secret"));
+    client.Send({0x28});
+    client.Send({0x28});
+    frames = client.Receive(4);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0].payload, host::ResLoginPayload(0, 1));
+    const Bytes list = chars.ListPayload();
+    ASSERT_EQ(list.size(), 2u + 2 * 21);
+    EXPECT_EQ(frames[1].payload, list);
+    EXPECT_EQ(frames[2].payload, host::TextMsgPayload(255, "Welcome."));
+    EXPECT_EQ(frames[3].payload, list) << "no second greeting";
+    for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].sequence, i + 1);
+}
+
+TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
+    for (int round = 0; round < 2; ++round) {
+        RawClient client(address);
+        ASSERT_TRUE(client.Connected());
+        client.Send(ClientLogin("Tester", "secret"));
+        const auto frames = client.Receive(1);
+        ASSERT_EQ(frames.size(), 1u) << round;
+        EXPECT_EQ(frames[0].sequence, 0) << round;
+        EXPECT_EQ(frames[0].payload, host::ResLoginPayload(0, 1));
+        ASSERT_TRUE(server->WaitUntil([&] { return server->HasClient(); }, 2000));
+    }
+    EXPECT_TRUE(server->Errors().empty()) << server->Errors()[0];
+}
+
+// The program itself: started with a settings file, it listens, answers, and ends on SIGTERM.
+TEST(HostProgram, RunsFromASettingsFileAndStopsOnSignal) {
+    const std::string address = host::TestAddress(linktest::CurrentTestName());
+    const std::string path = std::string(MV_BINARY_DIR) + "/host_program_test.settings";
+    std::ofstream(path) << "account = tester secret\ncharacter = Aldric, 0, 0, 0, 2\n";
+    const std::string program = std::string(MV_BINARY_DIR) + "/tests/morvandel-host";
+
+    const std::string bad = path + ".bad";
+    std::ofstream(bad) << "character = Aldric\n";
+    const std::string badRun = program + " --settings " + bad + " " + address + " 2>/dev/null";
+    EXPECT_EQ(WEXITSTATUS(std::system(badRun.c_str())), 2);
+
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::execl(program.c_str(), program.c_str(), "--settings", path.c_str(), address.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    // Whatever fails below, the program does not outlive the test.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid};
+    char line[128] = {};
+    FILE* f = ::fdopen(out[0], "r");
+    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+    EXPECT_EQ(std::string(line), "morvandel-host listening on " + address + ":5000\n");
+    {
+        RawClient client(address);
+        ASSERT_TRUE(client.Connected());
+        client.Send(ClientLogin("tester", "secret"));
+        client.Send({0x28});
+        const auto frames = client.Receive(2);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].payload, host::ResLoginPayload(0, 1));
+        EXPECT_EQ(frames[1].payload.size(), 2u + 21);
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    reaper.pid = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::fclose(f);
+}
+
+} // namespace
