@@ -4,19 +4,22 @@
 
 #include "platform/kit/fg.h"
 #include "shell/quit.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 
 // The calls into the toolkit's text, widgets, pop-ups and chat; those still marked below are not
 // built yet and do what the shell can live with.
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
-void SetDefaultDialogDesc() { Called("SetDefaultDialogDesc"); }
+void SetDefaultDialogDesc() { ::SetDefaultDialogDesc(); }
 void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
 void ShowChatLine(const char* text, int colour) { ::ShowChatLine(text, colour); }
 bool ChatEntryOpen() { return ChatEntryIsOpen(); }
@@ -26,9 +29,14 @@ void ChatEntryKey(int key) { ::ChatEntryKey(key); }
 void OpenChatEntry(int ch, int flags) { ::OpenChatEntry(ch, flags); }
 void BlinkChatCaret() { ::BlinkChatCaret(); }
 void FlushQueuedMessages() { ::FlushQueuedMessages(); }
-bool MessageDialogOpen() { return Answer("MessageDialogOpen") != 0; }
-void MessageDialogButton(int a) { Called("MessageDialogButton", a); }
-HWND MessageDialogOwner() { return g_mainWindow; }
+bool MessageDialogOpen() { return g_messageDialog != nullptr; }
+void MessageDialogButton(int which) {
+    CloseMessageDialog();
+    // After OK the next waiting message comes up; the other close leaves them waiting.
+    if (which == 0) ShowNextQueuedMessage();
+    ::ShowMouseCursor(1);
+}
+HWND MessageDialogOwner() { return g_messageDialog ? g_messageDialog->Owner() : nullptr; }
 bool TextPromptOpen() { return g_textPromptOpen != 0; }
 void TextPromptKey(int ch, int scan) { ::TextPromptKey(ch, scan); }
 void BlinkTextPromptCaret() { ::BlinkTextPromptCaret(); }
@@ -52,11 +60,20 @@ void SetFrameColours(int face, int light, int shadow, int accent) {
 }
 void RecentNamesClear(int list) { RecipientList(list).Clear(); }
 void RecentNamesCycleToInput(int list) { RecipientList(list).CycleToInput(); }
-void DeleteChatBox() { Called("DeleteChatBox"); }
-void CreateChatBox(int a, int b, int, int) { Called("CreateChatBox", a, b); }
-void DrawChatBox() { Called("DrawChatBox"); }
-bool ChatBoxExists() { return Answer("ChatBoxExists") != 0; }
-void ChatBoxRepeatTick() { Called("ChatBoxRepeatTick"); }
+void DeleteChatBox() {
+    TextWindow* window = g_textWindow;
+    g_textWindow = nullptr;
+    DeleteTextWindow(window);
+}
+void CreateChatBox(int left, int right, int top, int bottom) {
+    DeleteChatBox();
+    g_textWindow = new TextWindow(left, right, top, bottom);
+}
+void DrawChatBox() {
+    if (g_textWindow) g_textWindow->Draw();
+}
+bool ChatBoxExists() { return g_textWindow != nullptr; }
+void ChatBoxRepeatTick() { TextWindowRepeatTick(g_textWindow); }
 void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
 const char* MailboxNumber() { return ""; }
 void PrintLarge(int x, int y, int colour, const char* text) {

@@ -1,8 +1,13 @@
 #include "town/ui_hooks.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "common/char_record.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
+#include "world/map_store.h"
 
 namespace uihook {
 
@@ -36,7 +41,12 @@ void ShowOldestQueuedMessage() { ShowNextQueuedMessage(); }
 
 void ClampPaletteWhite(uint8_t*, int, int) {}
 
-void SelectMapFileCharacter(const char*) {}
-void DeleteCharacterMaps(const char*) {}
+void SelectMapFileCharacter(const char*) {
+    // The store names the own character by the record's 16-byte name and the 4 bytes after it.
+    char name20[20];
+    std::memcpy(name20, reinterpret_cast<const char*>(&g_ownChar) + offsetof(CharRecord, name), 20);
+    ::SelectMapFileCharacter(name20);
+}
+void DeleteCharacterMaps(const char* name) { ::DeleteCharacterMaps(name); }
 
 } // namespace uihook

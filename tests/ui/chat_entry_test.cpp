@@ -11,6 +11,7 @@
 #include "shell/forward.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/recent_names.h"
 
 namespace {
@@ -175,6 +176,21 @@ TEST_F(ChatEntry, HiddenEntryGivesWayAndComesBackOverTheNewDrawing) {
     EXPECT_NE(Grab(61, 261, 54, 144), entry); // it shows the new letter
     ChatEntryKey(27);
     EXPECT_EQ(chattest::CountColour(0, 639, 0, 479, 9), 640 * 480);
+}
+
+TEST_F(ChatEntry, MessageWaitsForTheEntryAndOpensWhenItCloses) {
+    g_currentScreen = SCR_TOWN_MAP;
+    SetDefaultDialogDesc();
+    OpenChatEntry('a', 0);
+    ShowGameMessage("Your letter was sent.", 255);
+    EXPECT_EQ(g_messageDialog, nullptr);
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
+    ChatEntryKey(27);
+    ASSERT_NE(g_messageDialog, nullptr);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "Your letter was sent.");
+    EXPECT_EQ(GetQueuedMessageCount(), 0);
+    CloseMessageDialog();
+    EXPECT_TRUE(Grab(0, 639, 0, 479) == original);
 }
 
 TEST_F(ChatEntry, CaretBlinksEveryHalfSecond) {

@@ -6,13 +6,28 @@
 #include <string>
 
 #include "chat_support.h"
+#include "shell/forward.h"
+#include "shell/quit.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text_window.h"
 
 namespace {
 
 struct GameMessages : ::testing::Test {
-    void SetUp() override { chattest::ResetToolkit(SCR_TOWN_MAP); }
+    void SetUp() override {
+        chattest::ResetToolkit(SCR_TOWN_MAP);
+        SetDefaultDialogDesc();
+    }
+    void TearDown() override {
+        CloseMessageDialog();
+        delete g_textWindow;
+        g_textWindow = nullptr;
+    }
+    static std::string Line(int i) {
+        return g_textLines.entries[static_cast<size_t>(i)].text.get();
+    }
 };
 
 std::string Newest() { return g_chatHistory.entries[0].text.get(); }
@@ -89,6 +104,67 @@ TEST_F(GameMessages, QueueHoldsTwentyInOrderAndFlushesToTheChatBox) {
     g_currentScreen = SCR_TAVERN;
     FlushQueuedMessages();
     EXPECT_EQ(GetQueuedMessageCount(), 0);
+}
+
+TEST_F(GameMessages, DialogShowsOneTextAndOkBringsTheNext) {
+    ShowGameMessage("You can't buy that.", 255);
+    ASSERT_NE(g_messageDialog, nullptr);
+    EXPECT_EQ(g_dialogLines.count, 1);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "You can't buy that.");
+    // The dialog's rectangle is on the display.
+    EXPECT_EQ(chattest::Shown(200, 150), fg_getpixel(200, 150));
+
+    // While it is up the next texts wait.
+    ShowGameMessage("second", 255);
+    ShowGameMessage("third", 255);
+    EXPECT_EQ(GetQueuedMessageCount(), 2);
+    fwd::MessageDialogButton(0); // OK
+    ASSERT_NE(g_messageDialog, nullptr);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "second");
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
+    fwd::MessageDialogButton(1); // the other close leaves the rest waiting
+    EXPECT_EQ(g_messageDialog, nullptr);
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
+
+    // Back from an inactive spell: one dialog opens and the rest keep waiting.
+    PushQueuedMessage("fourth");
+    FlushQueuedMessages();
+    ASSERT_NE(g_messageDialog, nullptr);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "third");
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
+}
+
+TEST_F(GameMessages, ChatScreensShowTheLineAndNewChatBoxesReplayTheHistory) {
+    // On the character-select screen a message only goes to the history...
+    g_currentScreen = SCR_CHARACTER_SELECT;
+    ShowGameMessage("Welcome.", 255);
+    ShowGameMessage("Second.", 251);
+    // ... and shows in the first chat box opened later, oldest first, in its colour.
+    g_currentScreen = SCR_TAVERN;
+    g_textWindow = new TextWindow(398, 633, 5, 303);
+    ReplayChatHistory();
+    ASSERT_EQ(g_textLines.count, 2);
+    EXPECT_EQ(Line(0), "Welcome.");
+    EXPECT_EQ(Line(1), "Second.");
+    EXPECT_EQ(g_textLines.entries[1].colour, 251);
+    g_textWindow->Draw();
+
+    ShowGameMessage("The Barkeep nods.", 253);
+    ASSERT_EQ(g_textLines.count, 3);
+    EXPECT_EQ(Line(2), "The Barkeep nods.");
+    EXPECT_EQ(g_textLines.entries[2].colour, 253);
+    EXPECT_EQ(g_messageDialog, nullptr);
+
+    // Waiting texts come out in white.
+    PushQueuedMessage("queued");
+    FlushQueuedMessages();
+    EXPECT_EQ(Line(3), "queued");
+    EXPECT_EQ(g_textLines.entries[3].colour, 255);
+
+    // Off the chat screens the chat box takes nothing.
+    g_currentScreen = SCR_BLACK_SMITH;
+    ShowChatLine("nowhere", 255);
+    EXPECT_EQ(g_textLines.count, 4);
 }
 
 TEST_F(GameMessages, QueuedTextIsCutTo299Characters) {

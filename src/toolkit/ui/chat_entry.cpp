@@ -10,6 +10,7 @@
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
@@ -226,7 +227,7 @@ void CloseChatEntry() {
     g_chatEntryOpen = 0;
     PasteEntry();
     // One dialog at a time: a dialog already up shows the next text when it closes.
-    if (GetQueuedMessageCount() > 0 && !fwd::MessageDialogOpen())
+    if (GetQueuedMessageCount() > 0 && g_messageDialog == nullptr)
         OpenGameMessageDialog(PopQueuedMessage());
 }
 

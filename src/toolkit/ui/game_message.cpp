@@ -10,6 +10,8 @@
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text_window.h"
 
 ChatHistory g_chatHistory;
 MessageQueue g_messageQueue;
@@ -34,7 +36,7 @@ bool IsChatScreen(int screen) {
 
 bool CanOpenMessageDialog() {
     return !g_chatEntryOpen && !fwd::SpellShopOpen() && g_currentScreen != SCR_PIGEON_COOP &&
-           !fwd::MessageDialogOpen() && !fwd::PurchaseListOpen();
+           g_messageDialog == nullptr && !fwd::PurchaseListOpen();
 }
 
 MessageRoute RouteGameMessage() {
@@ -58,13 +60,27 @@ void ShowGameMessage(const char* text, int colour) {
     }
 }
 
-void ShowChatLine(const char* /*text*/, int /*colour*/) {
-    if (!IsChatScreen(g_currentScreen)) return;
-    // The text window is not here yet: the line stays in the history only.
+void ShowChatLine(const char* text, int colour) {
+    if (!IsChatScreen(g_currentScreen) || g_textWindow == nullptr) return;
+    const int shown = IsMouseCursorShown();
+    g_textWindow->AddText(text, colour);
+    if (IsMouseCursorShown() != shown) ShowMouseCursor(shown);
 }
 
-void OpenGameMessageDialog(const char* /*text*/) {
-    // The message dialog is not here yet: the text stays in the history only.
+void OpenGameMessageDialog(const char* text) {
+    if (g_messageDialog != nullptr) {
+        // One dialog at a time: the text waits for the open one to close.
+        std::array<char, kMessageQueueText> copy{};
+        std::strncpy(copy.data(), text, copy.size() - 1);
+        PushQueuedMessage(copy.data());
+        return;
+    }
+    ShowMouseCursor(0);
+    g_messageDialog = new MessageDialog(&g_defaultDialogDesc, text, 0, g_mainWindow, 0);
+    g_messageDialog->Draw();
+    const MessageDialogDesc& d = g_defaultDialogDesc;
+    fg_vbpaste(d.x1, d.x2, d.y1, d.y2, d.x1, d.y2);
+    ShowMouseCursor(1);
 }
 
 void ShowNextQueuedMessage() {
@@ -88,7 +104,11 @@ void AddChatHistory(const char* text, int colour) {
 }
 
 void ReplayChatHistory() {
-    // The text window is not here yet.
+    if (g_textWindow == nullptr) return;
+    for (int i = g_chatHistory.count - 1; i >= 0; --i) {
+        const ChatHistoryEntry& e = g_chatHistory.entries[static_cast<size_t>(i)];
+        g_textWindow->AddTextQuiet(e.text.get(), e.colour);
+    }
 }
 
 void ClearChatHistory() {

@@ -7,6 +7,7 @@
 
 #include "shell/forward.h"
 #include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/util/util.h"
 
 RecentNames g_colonNames(0);
@@ -90,7 +91,7 @@ void RecentNames::FirstToInput() {
 }
 
 void RecentNames::CycleToInput() {
-    if (m_count <= 0 || fwd::MessageDialogOpen() || fwd::SongMenuOpen()) return;
+    if (m_count <= 0 || g_messageDialog != nullptr || fwd::SongMenuOpen()) return;
     if (m_cycle >= m_count) m_cycle = 0;
     if (!ChatEntryIsOpen()) {
         FirstToInput();
