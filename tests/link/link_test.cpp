@@ -91,6 +91,8 @@ TEST(LinkFrames, InboundFromHostCodec) {
     };
     uint8_t sequence = 0;
     ResetExit();
+    // An empty payload is a good frame that carries nothing; its number counts.
+    Feed(host::EncodeFrame(sequence++, {}));
     for (const Case& c : {Case{3, 0}, Case{254, 251}, Case{255, 252}, Case{40000, 999}}) {
         g_hostText[0] = 'z';
         Feed(host::EncodeFrame(sequence++, TextMessage(c.length)));
