@@ -34,6 +34,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "town/char_select.h"
+#include "world/map_store.h"
 
 namespace {
 
@@ -53,8 +54,15 @@ protected:
         kit::ResetKit();
         ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
 
-        server = std::make_unique<host::ScriptedHost>(host::TestAddress(name));
-        ASSERT_TRUE(server->Start());
+        // Names hash onto 249 addresses: on a clash with a test running beside this one, the
+        // next name is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+            started = server->Start();
+        }
+        ASSERT_TRUE(started);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
         world.Install(*server);
@@ -63,10 +71,12 @@ protected:
         });
 
         OpenGameWindow();
-        Connect(name);
+        Connect(addressName);
+        OpenMapFile();
     }
 
     void TearDown() override {
+        ShutMapFile();
         if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
         server->Stop();
         WSACleanup();
@@ -145,6 +155,13 @@ protected:
         ASSERT_EQ(g_charListCount, 2);
     }
 
+    static constexpr uint32_t kModuleId = 77;
+    static std::array<char, 21> Name20(const char* name) {
+        std::array<char, 21> out{};
+        std::strncpy(out.data(), name, 20);
+        return out;
+    }
+
     static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
         Bytes out;
         for (int y = miny; y <= maxy; ++y)
@@ -152,6 +169,7 @@ protected:
         return out;
     }
 
+    std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;
     std::unique_ptr<host::ScriptedHost> server;
@@ -201,7 +219,14 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
         }
     EXPECT_TRUE(sawCreate);
 
-    // Delete Cyra: highlight her row, Delete, then Enter on the confirmation.
+    // Delete Cyra: highlight her row, Delete, then Enter on the confirmation. Her explored
+    // maps go with her; Borin's stay.
+    for (const char* who : {"Borin", "Cyra"}) {
+        ASSERT_EQ(SelectMapFileCharacter(Name20(who).data()), 1);
+        std::array<uint8_t, 2704> map{};
+        LoadCharacterMap(3, kModuleId, map.data());
+        ASSERT_EQ(MFGetFirstMapNo(kModuleId), 3) << who;
+    }
     headless::KeyPress(VK_DOWN);
     ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
     headless::Click(150, 440);
@@ -213,6 +238,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_EQ(world.Requests()[4], "list");
     EXPECT_EQ(CharListName(0), "Borin");
     EXPECT_EQ(CharListName(1), "Dain");
+    SelectMapFileCharacter(Name20("Borin").data());
+    EXPECT_EQ(MFGetFirstMapNo(kModuleId), 3);
+    SelectMapFileCharacter(Name20("Cyra").data());
+    EXPECT_EQ(MFGetFirstMapNo(kModuleId), -1);
 
     // Select the new character: the town map opens with its record.
     headless::KeyPress(VK_DOWN);
@@ -222,6 +251,11 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_EQ(world.Requests().back(), "select Dain");
     EXPECT_STREQ(g_ownChar.name, "Dain");
     EXPECT_EQ(g_ownChar.charClass, 4);
+    const uint32_t current = g_charMapId; // the store follows: Dain's slot is the current one
+    SelectMapFileCharacter(Name20("Borin").data());
+    EXPECT_NE(g_charMapId, current);
+    SelectMapFileCharacter(Name20("Dain").data());
+    EXPECT_EQ(g_charMapId, current);
     EXPECT_EQ(g_exitMessage, nullptr);
 
     // Change characters from the training ground: the choice goes back there.
