@@ -71,7 +71,10 @@ int LetterIdAt(int a, int b) {
     return Answer("LetterIdAt");
 }
 void DrawMailbox() { Called("DrawMailbox"); }
-void UpdateMailHoverLabel(int x, int y) { ::UpdateMailHoverLabel(x, y, &g_coopHover); }
+void UpdateMailHoverLabel(int x, int y) {
+    Called("UpdateMailHoverLabel", x, y);
+    ::UpdateMailHoverLabel(x, y, &g_coopHover);
+}
 void CardTableScreenInit() { Called("CardTableScreenInit"); }
 void CardTableClick(int a, int b) { Called("CardTableClick", a, b); }
 void CardLobbyScreenInit() { Called("CardLobbyScreenInit"); }

@@ -14,21 +14,46 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 
-// The calls into the toolkit's text, widgets, pop-ups and chat; those still marked below are not
-// built yet and do what the shell can live with.
+// The calls into the toolkit's text, widgets, pop-ups and chat. Each reports its call to the
+// shell's trace (for the routing tests) before it forwards.
 namespace fwd {
 
 void InitFontsAndTooltips() { ::InitFontsAndTooltips(); }
 void SetDefaultDialogDesc() { ::SetDefaultDialogDesc(); }
-void ShowGameMessage(const char* text, int colour) { ::ShowGameMessage(text, colour); }
-void ShowChatLine(const char* text, int colour) { ::ShowChatLine(text, colour); }
-bool ChatEntryOpen() { return ChatEntryIsOpen(); }
-void HideChatEntry() { ::HideChatEntry(); }
-void RestoreChatEntry() { ::RestoreChatEntry(); }
-void ChatEntryKey(int key) { ::ChatEntryKey(key); }
-void OpenChatEntry(int ch, int flags) { ::OpenChatEntry(ch, flags); }
-void BlinkChatCaret() { ::BlinkChatCaret(); }
-void FlushQueuedMessages() { ::FlushQueuedMessages(); }
+void ShowGameMessage(const char* text, int colour) {
+    Called("ShowGameMessage", colour, 0, text);
+    ::ShowGameMessage(text, colour);
+}
+void ShowChatLine(const char* text, int colour) {
+    Called("ShowChatLine", colour, 0, text);
+    ::ShowChatLine(text, colour);
+}
+// A test may also answer "open" for a pop-up that is not really up.
+bool ChatEntryOpen() { return ChatEntryIsOpen() || Answer("ChatEntryOpen") != 0; }
+void HideChatEntry() {
+    Called("HideChatEntry");
+    ::HideChatEntry();
+}
+void RestoreChatEntry() {
+    Called("RestoreChatEntry");
+    ::RestoreChatEntry();
+}
+void ChatEntryKey(int key) {
+    Called("ChatEntryKey", key);
+    ::ChatEntryKey(key);
+}
+void OpenChatEntry(int ch, int flags) {
+    Called("OpenChatEntry", ch, flags);
+    ::OpenChatEntry(ch, flags);
+}
+void BlinkChatCaret() {
+    Called("BlinkChatCaret");
+    ::BlinkChatCaret();
+}
+void FlushQueuedMessages() {
+    Called("FlushQueuedMessages");
+    ::FlushQueuedMessages();
+}
 bool MessageDialogOpen() { return g_messageDialog != nullptr; }
 void MessageDialogButton(int which) {
     CloseMessageDialog();
@@ -37,29 +62,58 @@ void MessageDialogButton(int which) {
     ::ShowMouseCursor(1);
 }
 HWND MessageDialogOwner() { return g_messageDialog ? g_messageDialog->Owner() : nullptr; }
-bool TextPromptOpen() { return g_textPromptOpen != 0; }
-void TextPromptKey(int ch, int scan) { ::TextPromptKey(ch, scan); }
-void BlinkTextPromptCaret() { ::BlinkTextPromptCaret(); }
-bool NoticeBoxOpen() { return g_noticeBoxOpen != 0; }
-void CloseNoticeBox() { ::CloseNoticeBox(); }
-void ClearHoverLabel() { g_hoverLabel = nullptr; }
-void EraseHoverLabel() { ::EraseHoverLabel(); }
-void HideHoverRecord(int screen) { ::HideHoverRecord(screen); }
+bool TextPromptOpen() { return g_textPromptOpen != 0 || Answer("TextPromptOpen") != 0; }
+void TextPromptKey(int ch, int scan) {
+    Called("TextPromptKey", ch, scan);
+    ::TextPromptKey(ch, scan);
+}
+void BlinkTextPromptCaret() {
+    Called("BlinkTextPromptCaret");
+    ::BlinkTextPromptCaret();
+}
+bool NoticeBoxOpen() { return g_noticeBoxOpen != 0 || Answer("NoticeBoxOpen") != 0; }
+void CloseNoticeBox() {
+    Called("CloseNoticeBox");
+    ::CloseNoticeBox();
+}
+void ClearHoverLabel() {
+    Called("ClearHoverLabel");
+    g_hoverLabel = nullptr;
+}
+void EraseHoverLabel() {
+    Called("EraseHoverLabel");
+    ::EraseHoverLabel();
+}
+void HideHoverRecord(int screen) {
+    Called("HideHoverRecord", screen);
+    ::HideHoverRecord(screen);
+}
 void UpdateHoverLabel(int screen, int x, int y) {
+    Called("UpdateHoverLabel", screen, x);
     ::UpdateHoverLabel(x, y, HoverLabelForScreen(screen));
 }
 void SetHoverLabelColours(int face, int light, int shadow) {
+    Called("SetHoverLabelColours", face, light);
     ::SetHoverLabelColours(face, light, shadow);
 }
-void ResetHoverLabelColours() { ::ResetHoverLabelColours(); }
+void ResetHoverLabelColours() {
+    Called("ResetHoverLabelColours");
+    ::ResetHoverLabelColours();
+}
 void SetFrameColours(int face, int light, int shadow, int accent) {
     g_frameFaceColour = face;
     g_frameLightColour = light;
     g_frameShadowColour = shadow;
     g_frameAccentColour = accent;
 }
-void RecentNamesClear(int list) { RecipientList(list).Clear(); }
-void RecentNamesCycleToInput(int list) { RecipientList(list).CycleToInput(); }
+void RecentNamesClear(int list) {
+    Called("RecentNamesClear", list);
+    RecipientList(list).Clear();
+}
+void RecentNamesCycleToInput(int list) {
+    Called("RecentNamesCycleToInput", list);
+    RecipientList(list).CycleToInput();
+}
 void DeleteChatBox() {
     TextWindow* window = g_textWindow;
     g_textWindow = nullptr;

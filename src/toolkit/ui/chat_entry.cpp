@@ -221,6 +221,7 @@ void ChatEntryKey(int ch) {
 }
 
 void CloseChatEntry() {
+    if (!g_chatEntryOpen) return;
     if (g_chatEntryHidden) RestoreChatEntry();
     fg_move(kChatBoxLeft, kChatBoxBottom);
     fg_putimage(g_savedBackground.data(), kChatBoxWidth, kChatBoxHeight);
