@@ -99,6 +99,7 @@ protected:
         g_screenBuffer = fg_vballoc(640, 480);
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
+        fwd::InitFontsAndTooltips();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;
@@ -160,6 +161,12 @@ protected:
         std::array<char, 21> out{};
         std::strncpy(out.data(), name, 20);
         return out;
+    }
+
+    static int WhitePixels(int minx, int maxx, int miny, int maxy) {
+        int n = 0;
+        for (uint8_t v : ShownArea(minx, maxx, miny, maxy)) n += v == 255;
+        return n;
     }
 
     static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
@@ -227,7 +234,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
         LoadCharacterMap(3, kModuleId, map.data());
         ASSERT_EQ(MFGetFirstMapNo(kModuleId), 3) << who;
     }
-    headless::KeyPress(VK_DOWN);
+    EXPECT_GT(WhitePixels(222, 417, 131, 160), 50); // the names are written
+    EXPECT_GT(WhitePixels(222, 417, 191, 220), 50);
+    headless::Click(226, 175); // beside her name: nothing
+    headless::Click(320, 175);
     ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
     headless::Click(150, 440);
     ASSERT_TRUE(Run([] { return g_deleteConfirmPending != 0; }));
@@ -292,6 +302,7 @@ TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
     SwitchScreen(SCR_STATISTICS);
     ASSERT_EQ(g_currentScreen, SCR_STATISTICS);
     EXPECT_TRUE(PortraitPaletteOf("FWAR4.PCX"));
+    EXPECT_GT(WhitePixels(54, 151, 5, 18), 10); // "Cyra" in the name tab
     const Bytes portrait = ShownArea(341, 633, 7, 279);
     EXPECT_NE(portrait, Bytes(portrait.size(), 0));
     // The right arrow is the left one mirrored (its colour 0 lets the background through).
