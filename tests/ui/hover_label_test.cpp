@@ -7,6 +7,9 @@
 #include <string>
 
 #include "chat_support.h"
+#include "shell/forward.h"
+#include "toolkit/ui/text.h"
+#include "town/town_screens.h"
 
 namespace {
 
@@ -204,6 +207,34 @@ TEST_F(HoverLabels, LetterTipIsClippedToTheSavedBlockAndAnEmptySenderHidesIt) {
     UpdateMailHoverLabel(300, 50, &g_coopHover);
     EXPECT_FALSE(r.visible);
     EXPECT_TRUE(BufferIsOriginal());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HoverRegistration, StartUpInstallsTheTownPairsAndTheWindowReachesThem) {
+    chattest::ResetToolkit(SCR_TOWN_MAP);
+    g_townMapHover.visible = 1;
+    InitFontsAndTooltips();
+    EXPECT_FALSE(g_townMapHover.visible);
+    EXPECT_EQ(g_townMapHover.hitTest, TownHotSpotAt);
+    EXPECT_EQ(g_smithHover.label, SmithHotSpotLabel);
+    // Battle and arena register theirs when they land.
+    EXPECT_EQ(g_battleHover.hitTest, nullptr);
+    // The first point of the town map that names a spot.
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 640; x += 4) {
+            const int spot = TownHotSpotAt(x, y);
+            if (spot < 0) continue;
+            fwd::UpdateHoverLabel(SCR_TOWN_MAP, x, y);
+            ASSERT_TRUE(g_townMapHover.visible) << x << "," << y;
+            EXPECT_EQ(g_hoverLabel, &g_townMapHover);
+            EXPECT_EQ(g_townMapHover.width,
+                      GetTextWidth(g_fontSmall, TownHotSpotLabel(spot), -1) + 5);
+            return;
+        }
+    FAIL() << "no hot spot on the town map";
 }
 
 } // namespace
