@@ -1,5 +1,6 @@
 // The character map store on any file: open, select, load and walk the maps, and the version 1
 // conversion.
+#include "platform/headless/headless.h"
 #include "world/map_store.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     if (size > 4 && data[4] == 1) {
         RunMapFileUpdater();
+        headless::ClearMessageBoxes(); // the headless back end records every box
         return 0;
     }
     OpenMapFile();

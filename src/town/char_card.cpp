@@ -7,6 +7,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/text.h"
 #include "town/char_select.h"
 #include "town/ui_hooks.h"
 
@@ -25,7 +26,7 @@ void Paste(int minx, int maxx, int miny, int maxy) {
 void PrintSmall(int x, int y, int colour, const char* text) {
     fg_setcolor(colour);
     fg_move(x, y);
-    uihook::WinPrintText(uihook::FontSmall(), text, static_cast<int>(std::strlen(text)));
+    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
 }
 
 } // namespace
@@ -158,7 +159,7 @@ void DrawCharacterPortrait(int portrait, int female, int memberKind) {
     uihook::ClampPaletteWhite(g_workPalette.data(), 51, 240);
     fg_move(340, 6);
     ShowPcxResource(picture, 3, g_portraitArchive);
-    uihook::DrawBevelBox(339, 635, 5, 281, 253, 252, 254);
+    DrawBevelBox(339, 635, 5, 281, 253, 252, 254);
     if (const char* line = MembershipLine(memberKind)) PrintSmall(344, 20, 251, line);
 }
 
@@ -195,7 +196,7 @@ void DrawStatisticsScreen() {
     InstallUiColors();
     fg_setcolor(252);
     fg_rect(135, 195, 207, 242);
-    uihook::DrawBevelBox(135, 195, 207, 242, 253, 252, 254);
+    DrawBevelBox(135, 195, 207, 242, 253, 252, 254);
     fg_justify(0, -1);
     PrintSmall(166, 227, 0, "Exit");
     PrintSmall(165, 226, 251, "Exit");

@@ -1,6 +1,7 @@
 #include "town/char_select.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,8 +18,10 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
 #include "town/ui_hooks.h"
+#include "world/map_store.h"
 
 std::vector<char> g_charList;
 int32_t g_charListCount = 0;
@@ -93,11 +96,16 @@ void ClearPanel() {
     fg_rect(kPanelLeft, kPanelRight, kPanelTop, kPanelBottom);
 }
 
-void SelectFrameColours() { uihook::SetFrameColours(90, 147, 81, 0); }
+void SelectFrameColours() {
+    g_frameFaceColour = 90;
+    g_frameLightColour = 147;
+    g_frameShadowColour = 81;
+    g_frameAccentColour = 0;
+}
 
 int NameWidth(int row) {
     const std::string_view name = CharListName(row);
-    return uihook::GetTextWidth(uihook::FontLarge(), name.data(), static_cast<int>(name.size()));
+    return GetTextWidth(g_fontLarge, name.data(), static_cast<int>(name.size()));
 }
 
 int AxeXFor(int row) { return 285 - NameWidth(row) / 2; }
@@ -149,7 +157,7 @@ void PrintCentred(HFONT font, int x, int y, int colour, std::string_view text) {
     fg_justify(0, -1);
     fg_setcolor(colour);
     fg_move(x, y);
-    uihook::WinPrintText(font, text.data(), static_cast<int>(text.size()));
+    WinPrintText(font, text.data(), static_cast<int>(text.size()));
     fg_justify(-1, -1);
 }
 
@@ -214,10 +222,10 @@ void DrawListRow(const ChoiceList& list, int row, bool lit) {
     const int top = list.rowBase + 15 * row;
     fg_setcolor(90);
     fg_rect(kListLeft + 12, kListRight - 12, top + 1, top + 14);
-    if (lit) uihook::DrawBevelBox(kListLeft + 14, kListRight - 14, top + 2, top + 13, 147, 90, 81);
+    if (lit) DrawBevelBox(kListLeft + 14, kListRight - 14, top + 2, top + 13, 147, 90, 81);
     const int y = RowTextY(list, row);
-    PrintCentred(uihook::FontSmall(), 320, y + 1, 0, list.names[row]);
-    PrintCentred(uihook::FontSmall(), 319, y, 255, list.names[row]);
+    PrintCentred(g_fontSmall, 320, y + 1, 0, list.names[row]);
+    PrintCentred(g_fontSmall, 319, y, 255, list.names[row]);
 }
 
 void PasteArea(const Area& a) { Paste(a.left, a.left + a.width - 1, a.top, a.top + a.height - 1); }
@@ -229,8 +237,8 @@ void ShowList(ChoiceList& list, int32_t* choice) {
     const Area a = ListArea(list);
     Grab(g_scratchBuffer, a.left, a.top, a.width, a.height);
     uihook::DrawCenteredFrame(kListWidth, list.height);
-    PrintCentred(uihook::FontSmall(), 321, list.titleY + 1, 0, list.title);
-    PrintCentred(uihook::FontSmall(), 320, list.titleY, 255, list.title);
+    PrintCentred(g_fontSmall, 321, list.titleY + 1, 0, list.title);
+    PrintCentred(g_fontSmall, 320, list.titleY, 255, list.title);
     for (int r = 0; r < list.count; ++r) DrawListRow(list, r, false);
     *list.open = 1;
     PasteArea(a);
@@ -366,7 +374,7 @@ void CharSelectScreenInit() {
 
 void FreeCharSelectScreen() {
     g_pictures.reset();
-    uihook::SetFrameColours(252, 253, 254, 250);
+    ResetFrameColours();
 }
 
 void DrawCharacterList() {
@@ -379,14 +387,14 @@ void DrawCharacterList() {
     g_axeRowDrawn = 0;
     ClearPanel();
     if (g_charListCount <= 0) {
-        PrintCentred(uihook::FontLarge(), 320, 160, 255, "You have no");
-        PrintCentred(uihook::FontLarge(), 320, 190, 255, "characters.");
+        PrintCentred(g_fontLarge, 320, 160, 255, "You have no");
+        PrintCentred(g_fontLarge, 320, 190, 255, "characters.");
         g_charAxeOn = 0;
         return;
     }
     DrawPanelBrackets();
     for (int row = 0; row < g_charListCount; ++row)
-        PrintCentred(uihook::FontLarge(), 320, 160 + 30 * row, 255, CharListName(row));
+        PrintCentred(g_fontLarge, 320, 160 + 30 * row, 255, CharListName(row));
     g_charAxeOn = 1;
     g_axeX = AxeXFor(0);
 }
@@ -485,7 +493,7 @@ void CharSelectKey(int key) {
         if (g_charListCount > 0) {
             const std::string name(CharListName(g_charHighlight));
             MVDUCharDelete(name.c_str());
-            uihook::DeleteCharacterMaps(name.c_str());
+            DeleteCharacterMaps(name.c_str());
             MVDUCharList();
         } else if (uihook::NoticeBoxOpen()) {
             uihook::CloseNoticeBox();
@@ -584,9 +592,11 @@ void HandleResCharCreate(const uint8_t* payload, int /*length*/) {
 
 void CharSelectConfirmed() {
     if (g_currentScreen != SCR_CHARACTER_SELECT) return;
-    char name[17] = {};
-    std::memcpy(name, g_ownChar.name, sizeof g_ownChar.name);
-    uihook::SelectMapFileCharacter(name);
+    // The store names the own character by the record's 16-byte name and the 4 bytes after it,
+    // as the files it already holds were written.
+    char name20[20];
+    std::memcpy(name20, reinterpret_cast<const char*>(&g_ownChar) + offsetof(CharRecord, name), 20);
+    SelectMapFileCharacter(name20);
     PlayMusic("MVD4FMA.MDS");
     SwitchScreen(g_previousScreen);
     FreeCharSelectScreen();

@@ -1,38 +1,22 @@
 #include "town/ui_hooks.h"
 
-#include "toolkit/ui/text.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/popups.h"
 
 namespace uihook {
 
-HFONT FontSmall() { return g_fontSmall; }
-HFONT FontLarge() { return g_fontLarge; }
-void WinPrintText(HFONT font, const char* text, int count) { ::WinPrintText(font, text, count); }
-int GetTextWidth(HFONT font, const char* text, int count) {
-    return ::GetTextWidth(font, text, count);
-}
+void DrawCenteredFrame(int width, int height) { ::DrawCenteredFrame(width, height); }
 
-void SetFrameColours(int face, int light, int shadow, int accent) {
-    g_frameFaceColour = face;
-    g_frameLightColour = light;
-    g_frameShadowColour = shadow;
-    g_frameAccentColour = accent;
+void OpenTextPrompt(char* buffer, const char* promptText, int maxLength) {
+    ::OpenTextPrompt(buffer, promptText, maxLength);
 }
-void DrawCenteredFrame(int, int) {}
-void DrawBevelBox(int minx, int maxx, int miny, int maxy, int light, int face, int shadow) {
-    ::DrawBevelBox(minx, maxx, miny, maxy, light, face, shadow);
-}
-
-void OpenTextPrompt(char*, const char*, int) {}
-bool TextPromptOpen() { return false; }
-void ShowNoticeBox(const char*, const char*) {}
-void ShowPressAnyKeyNotice(const char*) {}
-void CloseNoticeBox() {}
-bool NoticeBoxOpen() { return false; }
-void ShowOldestQueuedMessage() {}
+bool TextPromptOpen() { return g_textPromptOpen != 0; }
+void ShowNoticeBox(const char* line1, const char* line2) { ::ShowNoticeBox(line1, line2); }
+void ShowPressAnyKeyNotice(const char* text) { ::ShowPressAnyKeyNotice(text); }
+void CloseNoticeBox() { ::CloseNoticeBox(); }
+bool NoticeBoxOpen() { return g_noticeBoxOpen != 0; }
+void ShowOldestQueuedMessage() { ShowNextQueuedMessage(); }
 
 void ClampPaletteWhite(uint8_t*, int, int) {}
-
-void SelectMapFileCharacter(const char*) {}
-void DeleteCharacterMaps(const char*) {}
 
 } // namespace uihook

@@ -1,24 +1,14 @@
 #pragma once
-// Stand-ins for the toolkit's text, frames and pop-ups and the map store, until their own
-// functions land; each one does nothing (or reports "closed"). The character screens call only
-// these, so wiring them is a change of this file alone.
+// Stand-ins for the toolkit's pop-ups and the palette clamp, until their own functions land; each
+// one does nothing (or reports "closed"). The character screens call only these, so wiring them is
+// a change of this file alone.
 
 #include <cstdint>
 
-#include "platform/gdi/gdi.h"
-
 namespace uihook {
 
-// Text output in the interface fonts.
-HFONT FontSmall();
-HFONT FontLarge();
-void WinPrintText(HFONT font, const char* text, int count);
-int GetTextWidth(HFONT font, const char* text, int count);
-
-// Frames and the frame colours of the pop-ups.
-void SetFrameColours(int face, int light, int shadow, int accent);
+// A frame centred on the screen.
 void DrawCenteredFrame(int width, int height);
-void DrawBevelBox(int minx, int maxx, int miny, int maxy, int light, int face, int shadow);
 
 // The text prompt and the notice box.
 void OpenTextPrompt(char* buffer, const char* promptText, int maxLength);
@@ -32,9 +22,5 @@ void ShowOldestQueuedMessage();
 
 // Every pure white entry of first..last becomes 254, 254, 254.
 void ClampPaletteWhite(uint8_t* palette, int first, int last);
-
-// The character map store.
-void SelectMapFileCharacter(const char* name);
-void DeleteCharacterMaps(const char* name);
 
 } // namespace uihook

@@ -33,7 +33,9 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/popups.h"
 #include "town/char_select.h"
+#include "world/map_store.h"
 
 namespace {
 
@@ -53,8 +55,15 @@ protected:
         kit::ResetKit();
         ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
 
-        server = std::make_unique<host::ScriptedHost>(host::TestAddress(name));
-        ASSERT_TRUE(server->Start());
+        // Names hash onto 249 addresses: on a clash with a test running beside this one, the
+        // next name is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+            started = server->Start();
+        }
+        ASSERT_TRUE(started);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
         world.Install(*server);
@@ -63,10 +72,12 @@ protected:
         });
 
         OpenGameWindow();
-        Connect(name);
+        Connect(addressName);
+        OpenMapFile();
     }
 
     void TearDown() override {
+        ShutMapFile();
         if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
         server->Stop();
         WSACleanup();
@@ -89,6 +100,7 @@ protected:
         g_screenBuffer = fg_vballoc(640, 480);
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
+        fwd::InitFontsAndTooltips();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;
@@ -145,6 +157,19 @@ protected:
         ASSERT_EQ(g_charListCount, 2);
     }
 
+    static constexpr uint32_t kModuleId = 77;
+    static std::array<char, 21> Name20(const char* name) {
+        std::array<char, 21> out{};
+        std::strncpy(out.data(), name, 20);
+        return out;
+    }
+
+    static int WhitePixels(int minx, int maxx, int miny, int maxy) {
+        int n = 0;
+        for (uint8_t v : ShownArea(minx, maxx, miny, maxy)) n += v == 255;
+        return n;
+    }
+
     static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
         Bytes out;
         for (int y = miny; y <= maxy; ++y)
@@ -152,6 +177,7 @@ protected:
         return out;
     }
 
+    std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;
     std::unique_ptr<host::ScriptedHost> server;
@@ -175,8 +201,9 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
 
     // Create: the name is taken as the prompt hands it over, then race, class and gender.
     headless::Click(150, 370);
-    std::memcpy(g_newCharName.data(), "Dain", 4);
-    PostMessage(window, WM_TEXT_PROMPT_DONE, 0, 0);
+    ASSERT_TRUE(Run([] { return g_textPromptOpen != 0; }));
+    headless::TypeText("Dain");
+    headless::KeyPress(VK_RETURN, 13);
     ASSERT_TRUE(Run([] { return g_raceListOpen != 0; }));
     headless::Click(300, 240); // Dwarf
     ASSERT_TRUE(Run([] { return g_classListOpen != 0; }));
@@ -186,6 +213,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(WaitRequests(3));
     ASSERT_TRUE(Run([] { return g_charListCount == 3; }));
     EXPECT_EQ(world.Requests(), (std::vector<std::string>{"list", "create Dain 4 3 1 0", "list"}));
+    // The creation's notice waits for a key; the new list is drawn once it is gone.
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen != 0; }));
+    headless::TypeChar(' ');
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen == 0 && g_charListRedrawPending == 0; }));
     Bytes expected(27, 0);
     expected[0] = 0x2B;
     expected[1] = 4;
@@ -201,8 +232,18 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
         }
     EXPECT_TRUE(sawCreate);
 
-    // Delete Cyra: highlight her row, Delete, then Enter on the confirmation.
-    headless::KeyPress(VK_DOWN);
+    // Delete Cyra: highlight her row, Delete, then Enter on the confirmation. Her explored
+    // maps go with her; Borin's stay.
+    for (const char* who : {"Borin", "Cyra"}) {
+        ASSERT_EQ(SelectMapFileCharacter(Name20(who).data()), 1);
+        std::array<uint8_t, 2704> map{};
+        LoadCharacterMap(3, kModuleId, map.data());
+        ASSERT_EQ(MFGetFirstMapNo(kModuleId), 3) << who;
+    }
+    EXPECT_GT(WhitePixels(222, 417, 131, 160), 50); // the names are written
+    EXPECT_GT(WhitePixels(222, 417, 191, 220), 50);
+    headless::Click(226, 175); // beside her name: nothing
+    headless::Click(320, 175);
     ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
     headless::Click(150, 440);
     ASSERT_TRUE(Run([] { return g_deleteConfirmPending != 0; }));
@@ -213,6 +254,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_EQ(world.Requests()[4], "list");
     EXPECT_EQ(CharListName(0), "Borin");
     EXPECT_EQ(CharListName(1), "Dain");
+    SelectMapFileCharacter(Name20("Borin").data());
+    EXPECT_EQ(MFGetFirstMapNo(kModuleId), 3);
+    SelectMapFileCharacter(Name20("Cyra").data());
+    EXPECT_EQ(MFGetFirstMapNo(kModuleId), -1);
 
     // Select the new character: the town map opens with its record.
     headless::KeyPress(VK_DOWN);
@@ -222,6 +267,11 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_EQ(world.Requests().back(), "select Dain");
     EXPECT_STREQ(g_ownChar.name, "Dain");
     EXPECT_EQ(g_ownChar.charClass, 4);
+    const uint32_t current = g_charMapId; // the store follows: Dain's slot is the current one
+    SelectMapFileCharacter(Name20("Borin").data());
+    EXPECT_NE(g_charMapId, current);
+    SelectMapFileCharacter(Name20("Dain").data());
+    EXPECT_EQ(g_charMapId, current);
     EXPECT_EQ(g_exitMessage, nullptr);
 
     // Change characters from the training ground: the choice goes back there.
@@ -258,6 +308,7 @@ TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
     SwitchScreen(SCR_STATISTICS);
     ASSERT_EQ(g_currentScreen, SCR_STATISTICS);
     EXPECT_TRUE(PortraitPaletteOf("FWAR4.PCX"));
+    EXPECT_GT(WhitePixels(54, 151, 5, 18), 10); // "Cyra" in the name tab
     const Bytes portrait = ShownArea(341, 633, 7, 279);
     EXPECT_NE(portrait, Bytes(portrait.size(), 0));
     // The right arrow is the left one mirrored (its colour 0 lets the background through).

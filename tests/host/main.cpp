@@ -7,7 +7,8 @@
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
 // and the character list, creation, deletion and selection work on the settings' characters.
-// The settings file format is described in host/host_settings.h; for example:
+// The settings file format is described in host/host_settings.h; tests/host/run_world.settings
+// is the world of the run command. For example:
 //
 //   account = tester secret
 //   character = Aldric, 0, 0, 0, 2

@@ -65,6 +65,15 @@ TEST(HostSettings, ReadsEveryKeyAndReportsBadLines) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(10 + i) + ": ", 0), 0u) << errors[i];
 }
 
+TEST(HostSettings, TheRunCommandsWorldReads) {
+    host::HostSettings s;
+    EXPECT_EQ(
+        host::LoadHostSettings(std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", s),
+        std::vector<std::string>{});
+    EXPECT_FALSE(s.characters.empty());
+    EXPECT_EQ(host::LoadHostSettings("/nonexistent/world.settings", s).size(), 1u);
+}
+
 // The bytes the client's own sender puts on the wire for a login.
 Bytes ClientLogin(const char* id, const char* password) {
     MVDULogin("", id, password);

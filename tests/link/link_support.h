@@ -53,9 +53,16 @@ class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Install();
-        address = host::TestAddress(CurrentTestName());
-        server = std::make_unique<host::ScriptedHost>(address);
-        ASSERT_TRUE(server->Start()) << address;
+        // Names hash onto 249 addresses: on a clash with a test running beside this one, the
+        // next name is tried.
+        bool started = false;
+        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+            addressName = CurrentTestName() + (attempt ? "#" + std::to_string(attempt) : "");
+            address = host::TestAddress(addressName);
+            server = std::make_unique<host::ScriptedHost>(address);
+            started = server->Start();
+        }
+        ASSERT_TRUE(started) << address;
         WSADATA data;
         ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
         WNDCLASS wc;
@@ -78,7 +85,7 @@ protected:
         const SOCKET s = WsSocket();
         ASSERT_NE(s, INVALID_SOCKET);
         ASSERT_EQ(WSAAsyncSelect(s, window, kSocketMessage, FD_CONNECT | kLinkSocketEvents), 0);
-        WsConnect(s, host::TestAddressIpv4(CurrentTestName()), host::kWorldPort);
+        WsConnect(s, host::TestAddressIpv4(addressName), host::kWorldPort);
         ASSERT_TRUE(Run([&] { return GetWindowLongPtr(window, GWLP_USERDATA) != 0; }));
         ASSERT_EQ(GetWindowLongPtr(window, GWLP_USERDATA), 1) << "connect failed";
         ASSERT_TRUE(server->WaitForClient(5000));
@@ -93,6 +100,7 @@ protected:
         return done();
     }
 
+    std::string addressName;
     std::string address;
     std::unique_ptr<host::ScriptedHost> server;
     HWND window = nullptr;

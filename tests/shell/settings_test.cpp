@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/headless/headless.h"
 #include "platform/settings/registry.h"
 #include "platform/settings/secret_store.h"
 #include "shell/settings.h"
@@ -222,11 +223,17 @@ TEST_F(SettingsTest, PasswordWrittenOnlyWhenChangedSinceLoad) {
 }
 
 TEST_F(SettingsTest, NoSecretStoreMeansNoSavedPassword) {
+    headless::Install();
     DefaultSecretStore().SetAvailable(false);
     LoadRegistrySettings();
     SetLogin("Thalia", "pw1", 1);
     SaveBoth();
+    std::strcpy(g_password.data(), "pw2");
+    SaveBoth();
     DefaultSecretStore().SetAvailable(true);
+    // The player is told once that the password was not kept.
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_NE(headless::MessageBoxes()[0].text.find("not saved"), std::string::npos);
     EXPECT_EQ(DefaultSecretStore().Count(), 0u);
     EXPECT_EQ(ReadFile(RegistryFilePath(HKEY_LOCAL_MACHINE)).find("pw1"), std::string::npos);
     LoadRegistrySettings();

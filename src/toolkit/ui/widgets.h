@@ -52,6 +52,10 @@ public:
     virtual int InnerRight() const { return box_.right - inset_; }
     virtual int InnerTop() const { return box_.top + inset_; }
     virtual int InnerBottom() const { return box_.bottom - inset_; }
+    int Left() const { return box_.left; }
+    int Right() const { return box_.right; }
+    int Top() const { return box_.top; }
+    int Bottom() const { return box_.bottom; }
 
 protected:
     FrameBoxDesc box_{};

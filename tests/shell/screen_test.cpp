@@ -1,0 +1,157 @@
+// SwitchScreen for every screen number, over the generated pictures.
+
+#include "common/screens.h"
+#include "platform/kit/display.h"
+#include "platform/win/files.h"
+#include "shell/main_window.h"
+#include "shell/screen_manager.h"
+#include "shell/winmain.h"
+#include "shell_fixture.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/text.h"
+
+namespace {
+
+using namespace shelltest;
+
+class ScreenTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        GenerateAssets();
+        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        GetCurrentDirectory(260, g_startDirectory.data());
+        g_appActive = 1;
+        g_screenShown = 1;
+    }
+    static std::array<uint8_t, 3> Entry(const std::array<uint8_t, 768>& p, int i) {
+        return {p[i * 3], p[i * 3 + 1], p[i * 3 + 2]};
+    }
+    static bool Shows(const std::array<uint8_t, 768>& palette) {
+        return kit::ShownFrame().palette == palette;
+    }
+};
+
+enum class After { Current, Unchanged };
+
+TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
+    struct Case {
+        int n;
+        After after;
+        bool previousSet;    // the sub-screens remember where they came from
+        const char* entered; // a call that builds the screen, or ""
+    };
+    const Case cases[] = {
+        {0, After::Current, false, ""},
+        {1, After::Current, true, "EnterTavern"},
+        {2, After::Current, false, "DrawMailbox"},
+        {3, After::Current, false, ""},
+        {4, After::Current, false, ""},
+        {5, After::Current, false, ""},
+        {6, After::Current, false, ""},
+        {7, After::Current, false, ""},
+        {8, After::Current, false, ""},
+        {9, After::Current, false, ""},
+        {10, After::Current, false, ""},
+        {11, After::Current, false, ""},
+        {12, After::Unchanged, false, "EnterDungeonScreen"},
+        {13, After::Unchanged, false, ""},
+        {14, After::Current, true, ""},
+        {15, After::Unchanged, false, ""},
+        {16, After::Current, true, "DrawEquipmentScreen"},
+        {17, After::Unchanged, false, ""},
+        {18, After::Current, false, ""},
+        {19, After::Current, false, ""},
+        {20, After::Current, false, ""},
+        {21, After::Current, false, "CardTableScreenInit"},
+        {22, After::Current, false, ""},
+        {23, After::Current, false, "CardLobbyScreenInit"},
+        {24, After::Current, true, "DrawNpcScreen"},
+        {25, After::Current, false, ""},
+        {26, After::Current, false, "DrawArenaLobbyScreen"},
+        {27, After::Unchanged, false, ""},
+        {28, After::Current, false, "DrawTeamChoiceScreen"},
+        {29, After::Unchanged, false, ""},
+        {30, After::Unchanged, false, ""},
+        {31, After::Current, true, "OpenMapViewer"},
+        {32, After::Unchanged, false, ""},
+        {33, After::Unchanged, false, ""},
+        {34, After::Current, false, "DrawMatchResult"},
+        {-1, After::Unchanged, false, ""},
+        {35, After::Unchanged, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("screen " + std::to_string(c.n));
+        g_currentScreen = SCR_GUILD_HALL;
+        g_previousScreen = SCR_NONE;
+        g_frameWorkOn = 0;
+        Calls().clear();
+        SwitchScreen(c.n);
+        EXPECT_EQ(g_currentScreen, c.after == After::Current ? c.n : SCR_GUILD_HALL);
+        EXPECT_EQ(g_previousScreen, c.previousSet ? SCR_GUILD_HALL : SCR_NONE);
+        if (*c.entered) {
+            EXPECT_TRUE(WasCalled(c.entered));
+        }
+        // Only the pigeon coop shows the arrow instead of the software cursor.
+        EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
+        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
+        EXPECT_TRUE(WasCalled("ClearHoverLabel"));
+    }
+}
+
+// The town-style screens fade in to their own picture's palette, with their adjustments.
+TEST_F(ScreenTest, TownScreensFadeInToTheirPictures) {
+    for (int n : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 22, 25}) {
+        SCOPED_TRACE(n);
+        g_currentScreen = SCR_NONE;
+        Calls().clear();
+        SwitchScreen(n);
+        EXPECT_TRUE(Shows(g_workPalette));
+        const auto& px = kit::ShownFrame().pixels;
+        EXPECT_GT(std::count_if(px.begin(), px.end(), [&](uint8_t v) { return v != px[0]; }), 1000);
+        if (n != SCR_GREAT_HALL) {
+            EXPECT_EQ(CallsNamed("HideHoverRecord").size(), 1u);
+            EXPECT_EQ(CallsNamed("HideHoverRecord")[0].a, n);
+        } else {
+            EXPECT_FALSE(WasCalled("HideHoverRecord"));
+        }
+    }
+    SwitchScreen(SCR_CHALLENGE_ARENA);
+    EXPECT_EQ(Entry(g_workPalette, 200), (std::array<uint8_t, 3>{65, 65, 65}));
+    SwitchScreen(SCR_GAMBLING_HALL);
+    for (int i = 0; i < 244; ++i)
+        EXPECT_NE(Entry(g_workPalette, i), (std::array<uint8_t, 3>{255, 255, 255})) << i;
+}
+
+TEST_F(ScreenTest, TavernAndCoopSetTheirOwnColours) {
+    g_currentScreen = SCR_TOWN_MAP;
+    g_tavernPicture = "TAV4.PCX";
+    DrawScreen(SCR_TAVERN); // what the tavern's entry and a reactivation draw
+    EXPECT_EQ(Entry(g_workPalette, 200), (std::array<uint8_t, 3>{0, 0, 193}));
+    EXPECT_EQ(Entry(g_workPalette, 201), (std::array<uint8_t, 3>{255, 146, 180}));
+    Calls().clear();
+    SwitchScreen(SCR_PIGEON_COOP);
+    const auto colours = CallsNamed("SetHoverLabelColours");
+    ASSERT_EQ(colours.size(), 1u);
+    EXPECT_EQ(colours[0].a, 86);
+    EXPECT_EQ(g_frameFaceColour, 86);
+    EXPECT_EQ(g_frameAccentColour, 0);
+}
+
+TEST_F(ScreenTest, SwitchingClosesTheMapViewerAndDropsQueuedInput) {
+    HWND window = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ShowWindow(window, SW_SHOW);
+    g_currentScreen = SCR_MAP_VIEWER;
+    headless::MouseDown(100, 100);
+    headless::KeyDown(VK_UP);
+    SwitchScreen(SCR_TOWN_MAP);
+    EXPECT_TRUE(WasCalled("CloseMapViewer"));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));
+    DestroyWindow(window);
+}
+
+} // namespace
