@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat_support.h"
+#include "link/dispatch.h"
 #include "shell/forward.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
@@ -98,6 +99,20 @@ TEST(RecipientLists, GoneRecipientLeavesOnlyItsOwnList) {
     EXPECT_EQ(Names(g_arrowNames), "");
     ForgetRecipient(">>ZIZ");
     EXPECT_EQ(Names(g_doubleArrowNames), "");
+}
+
+TEST(RecipientLists, HostMessageRecipientGoneDropsTheName) {
+    NoteRecipient("ziz: a");
+    NoteRecipient(">ann b");
+    const uint8_t plain[] = {0x39, 'z', 'i', 'z', 0, 'x'};
+    DispatchHostMessage(plain, sizeof plain);
+    EXPECT_EQ(Names(g_colonNames), "");
+    // A name that runs to the end of the message without its NUL.
+    const uint8_t unterminated[] = {0x39, '>', 'A', 'N', 'N'};
+    DispatchHostMessage(unterminated, sizeof unterminated);
+    EXPECT_EQ(Names(g_arrowNames), "");
+    const uint8_t empty[] = {0x39, 0};
+    DispatchHostMessage(empty, sizeof empty);
 }
 
 struct RecipientKeys : ::testing::Test {

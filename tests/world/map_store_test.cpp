@@ -163,6 +163,14 @@ TEST_F(MapStoreTest, SaveWithoutACurrentRecordDoesNothing) {
     EXPECT_FALSE(Exists(std::string(kMapFileName) + ".new"));
 }
 
+TEST_F(MapStoreTest, UnreadableFileIsNotReplaced) {
+    std::filesystem::create_directory(kMapFileName); // there, but cannot be read as a file
+    OpenMapFile();
+    EXPECT_STREQ(g_exitMessage, "unable to open map resource");
+    EXPECT_FALSE(MapFileOpen());
+    EXPECT_TRUE(std::filesystem::is_directory(kMapFileName));
+}
+
 TEST_F(MapStoreTest, TwentyFirstCharacterIsRefused) {
     OpenMapFile();
     for (int i = 0; i < 20; ++i) Select("Char" + std::to_string(i));

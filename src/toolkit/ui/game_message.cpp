@@ -54,6 +54,7 @@ void ShowGameMessage(const char* text, int colour) {
     case MessageRoute::Queue: PushQueuedMessage(text); return;
     case MessageRoute::ChatBox: ShowChatLine(text, colour); return;
     case MessageRoute::Dialog:
+        ShowMouseCursor(0);
         EraseHoverLabel();
         OpenGameMessageDialog(text);
         return;

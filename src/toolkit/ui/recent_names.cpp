@@ -174,3 +174,12 @@ void ForgetRecipient(const char* name) {
         g_doubleArrowNames.Remove(name);
     }
 }
+
+void HandleRecipientGone(const uint8_t* payload, int length) {
+    // The name ends at its NUL or at the end of the message, whichever comes first.
+    std::array<char, 64> name{};
+    const int n = std::min(length - 1, static_cast<int>(name.size()) - 1);
+    if (n <= 0) return;
+    std::memcpy(name.data(), payload + 1, static_cast<size_t>(n));
+    ForgetRecipient(name.data());
+}

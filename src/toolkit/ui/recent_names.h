@@ -59,6 +59,8 @@ void ResetRecipientCycles();
 bool NoteRecipient(const char* line);
 // The host told that this recipient is gone.
 void ForgetRecipient(const char* name);
+// The host's RecipientGone on any screen: [1..] the name, NUL-terminated, maybe with its prefix.
+void HandleRecipientGone(const uint8_t* payload, int length);
 
 // Line parsing. out holds at least 64 bytes.
 bool ParseLeadingName(const char* line, char* out);
