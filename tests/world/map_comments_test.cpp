@@ -93,6 +93,19 @@ TEST_F(MapCommentsTest, DeletingTheLastCommentDeletesTheFile) {
     EXPECT_FALSE(g_mapComments.loaded);
 }
 
+TEST_F(MapCommentsTest, FailedSaveKeepsThePreviousFile) {
+    ASSERT_EQ(AddMapComment(0, 1, 5, 5, 10, 10, "Kept"), 1);
+    g_mapComments.Save();
+    const std::vector<uint8_t> before = ReadBytes(kCommentFileName);
+    std::filesystem::create_directory(std::string(kCommentFileName) + ".new");
+    ASSERT_EQ(AddMapComment(0, 1, 5, 5, 10, 10, "Lost"), 1);
+    g_mapComments.Save();
+    EXPECT_EQ(ReadBytes(kCommentFileName), before);
+    Reload();
+    EXPECT_EQ(g_mapComments.count, 1);
+    EXPECT_STREQ(g_mapComments.Text(0), "Kept");
+}
+
 TEST_F(MapCommentsTest, TableHoldsFourThousand) {
     for (int i = 0; i < ff::kCommentMaxCount; ++i)
         ASSERT_EQ(AddMapComment(0, 0, 0, 0, i, i, "x"), 1);
