@@ -151,7 +151,7 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
 
     const GameModule& m = g_gameModule;
     EXPECT_STREQ(m.header.moduleName, "Generated Module");
-    EXPECT_EQ(m.header.moduleId, 7);
+    EXPECT_EQ(+m.header.moduleId, 7); // packed fields are compared as copies
     EXPECT_EQ(m.levelCount, 3);
     EXPECT_EQ(g_restoreX, 3);
     EXPECT_EQ(g_restoreY, 4);

@@ -2,6 +2,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +12,46 @@ namespace {
 uint16_t U16(std::span<const uint8_t> d, size_t at) { return d[at] | (d[at + 1] << 8); }
 uint32_t U32(std::span<const uint8_t> d, size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (uint32_t{d[at + 3]} << 24);
+}
+
+// RLE8 or RLE4 pixel data into out (sized and zeroed): pixels beyond the picture are dropped,
+// runs that end early leave the rest at 0, a stored stretch cut short refuses the picture.
+bool DecodeBmpRuns(std::span<const uint8_t> d, int bits, Picture* out) {
+    const int width = out->width, height = out->height;
+    int x = 0, y = 0; // y counts rows from the bottom
+    auto put = [&](uint8_t v) {
+        if (x >= width) return; // past the row's end: dropped
+        out->pixels[static_cast<size_t>(height - 1 - y) * width + x] = v;
+        ++x;
+    };
+    size_t at = 0;
+    while (at + 1 < d.size() && y < height) {
+        const uint8_t count = d[at], value = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int k = 0; k < count; ++k)
+                put(bits == 8 ? value : (k & 1) ? value & 0x0F : value >> 4);
+            continue;
+        }
+        if (value == 0) { // end of the row
+            x = 0, ++y;
+        } else if (value == 1) { // end of the picture
+            break;
+        } else if (value == 2) { // a jump right and up
+            if (at + 1 >= d.size()) break;
+            x = std::min(x + d[at], width), y += d[at + 1];
+            at += 2;
+        } else { // value pixels stored as they are, padded to an even byte count
+            const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            if (bytes > d.size() - at) return false;
+            for (int k = 0; k < value; ++k) {
+                const uint8_t b = d[at + (bits == 8 ? k : k / 2)];
+                put(bits == 8 ? b : (k & 1) ? b & 0x0F : b >> 4);
+            }
+            at += bytes + (bytes & 1);
+        }
+    }
+    return true;
 }
 
 constexpr size_t kPcxHeader = 128;
@@ -106,7 +147,10 @@ bool DecodeBmpPicture(std::span<const uint8_t> data, Picture* out) {
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > kScreenWidth || height > kScreenHeight) return false;
-    if ((bits != 1 && bits != 4 && bits != 8) || compression != 0) return false;
+    if (bits != 1 && bits != 4 && bits != 8) return false;
+    // Run-length pictures (as common tools write them) are stored bottom row first.
+    const bool rle = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if ((compression != 0 && !rle) || (rle && topDown)) return false;
     const uint32_t maxColours = 1u << bits;
     if (colours == 0 || colours > maxColours) colours = maxColours;
 
@@ -121,6 +165,14 @@ bool DecodeBmpPicture(std::span<const uint8_t> data, Picture* out) {
     }
     out->colours = static_cast<int>(colours);
 
+    if (rle) {
+        if (pixelsAt > data.size()) return false;
+        out->width = width;
+        out->height = height;
+        out->x = out->y = 0;
+        out->pixels.assign(static_cast<size_t>(width) * height, 0);
+        return DecodeBmpRuns(data.subspan(pixelsAt), bits, out);
+    }
     const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
     if (pixelsAt > data.size() || (data.size() - pixelsAt) / stride < static_cast<size_t>(height))
         return false;
