@@ -150,6 +150,7 @@ class CharSelectHost : public linktest::LinkFixture {
 protected:
     void SetUp() override {
         LinkFixture::SetUp();
+        CreateInterfaceFonts();
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra"});
         world.Install(*server);
