@@ -151,6 +151,7 @@ protected:
     void SetUp() override {
         LinkFixture::SetUp();
         CreateInterfaceFonts();
+        SetDefaultDialogDesc();
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra"});
         world.Install(*server);
