@@ -14,6 +14,8 @@
 #include "link/link_support.h"
 #include "platform/kit/fg.h"
 #include "shell/quit.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/text.h"
 #include "town/char_select.h"
 
 namespace {
@@ -164,10 +166,13 @@ TEST_F(CharSelectHost, DeleteNeedsTheConfirmation) {
     CharSelectKey(40); // Cyra
     CharSelectClick(100, 440);
     EXPECT_EQ(g_deleteConfirmPending, 1);
+    EXPECT_EQ(g_noticeBoxOpen, 1);
     EXPECT_EQ(g_charAxeOn, 0);
+    EXPECT_EQ(g_frameFaceColour, 90);
     CharSelectClick(500, 440); // Select is ignored while the confirmation is up
     CharSelectKey(27);         // Esc: nothing sent
     EXPECT_EQ(g_deleteConfirmPending, 0);
+    EXPECT_EQ(g_noticeBoxOpen, 0);
     EXPECT_EQ(g_charAxeOn, 1);
     CharSelectKey(13);
     CharSelectClick(100, 440);

@@ -199,7 +199,7 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     const Bytes flames = ShownArea(445, 505, 126, 200);
     ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
 
-    // Create: the name is taken as the prompt hands it over, then race, class and gender.
+    // Create: the name typed into the prompt, then race, class and gender.
     headless::Click(150, 370);
     ASSERT_TRUE(Run([] { return g_textPromptOpen != 0; }));
     headless::TypeText("Dain");
