@@ -67,6 +67,21 @@ size_t CopyPlainRun(const uint8_t* src, const uint8_t* end, uint8_t* dst, size_t
     return n;
 }
 
+// Unescapes from src on into dst: runs of plain bytes and escapes whose second byte is here,
+// until a start or end byte, an escape that is bad or cut by the end of the read, the end, or
+// `room` bytes written. Advances src and returns the bytes written.
+size_t UnescapeRun(const uint8_t*& src, const uint8_t* end, uint8_t* dst, size_t room) {
+    size_t n = 0;
+    for (;;) {
+        const size_t run = CopyPlainRun(src, end, dst + n, room - n);
+        src += run;
+        n += run;
+        if (n == room || end - src < 2 || *src != VQC_DLE || src[1] > 0x02) return n;
+        dst[n++] = Unescaped(src[1]);
+        src += 2;
+    }
+}
+
 } // namespace
 
 VQLink::VQLink() = default;
@@ -237,20 +252,16 @@ void VQLink::ParseBytes(int count) {
                 ParseFatal("Comm Error: Oversized Packet");
                 return;
             }
-            // A run of plain bytes goes in whole, as far as the frame buffer has room.
-            const size_t run = CopyPlainRun(p, end, frame + m_receiveCount,
-                                            static_cast<size_t>(kLinkBufferSize - m_receiveCount));
-            if (run != 0) {
-                m_receiveCount += static_cast<int>(run);
-                p += run;
+            // Plain bytes and whole escapes go in as runs, as far as the frame buffer has room.
+            const uint8_t* const start = p;
+            const size_t written =
+                UnescapeRun(p, end, frame + m_receiveCount,
+                            static_cast<size_t>(kLinkBufferSize - m_receiveCount));
+            if (p != start) {
+                m_receiveCount += static_cast<int>(written);
                 break;
             }
             const uint8_t byte = *p++;
-            if (byte == VQC_DLE && p < end && *p <= 0x02) {
-                // An escape with its second byte in the same read, taken in one step.
-                frame[m_receiveCount++] = Unescaped(*p++);
-                break;
-            }
             if (byte == VQC_STX) {
                 ParseFatal("Comm Error: Framing Error");
                 return;

@@ -33,6 +33,7 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/popups.h"
 #include "town/char_select.h"
 #include "world/map_store.h"
 
@@ -99,6 +100,8 @@ protected:
         g_screenBuffer = fg_vballoc(640, 480);
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
+        fwd::InitFontsAndTooltips();
+        fwd::SetDefaultDialogDesc();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;
@@ -162,6 +165,12 @@ protected:
         return out;
     }
 
+    static int WhitePixels(int minx, int maxx, int miny, int maxy) {
+        int n = 0;
+        for (uint8_t v : ShownArea(minx, maxx, miny, maxy)) n += v == 255;
+        return n;
+    }
+
     static Bytes ShownArea(int minx, int maxx, int miny, int maxy) {
         Bytes out;
         for (int y = miny; y <= maxy; ++y)
@@ -191,10 +200,11 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     const Bytes flames = ShownArea(445, 505, 126, 200);
     ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
 
-    // Create: the name is taken as the prompt hands it over, then race, class and gender.
+    // Create: the name typed into the prompt, then race, class and gender.
     headless::Click(150, 370);
-    std::memcpy(g_newCharName.data(), "Dain", 4);
-    PostMessage(window, WM_TEXT_PROMPT_DONE, 0, 0);
+    ASSERT_TRUE(Run([] { return g_textPromptOpen != 0; }));
+    headless::TypeText("Dain");
+    headless::KeyPress(VK_RETURN, 13);
     ASSERT_TRUE(Run([] { return g_raceListOpen != 0; }));
     headless::Click(300, 240); // Dwarf
     ASSERT_TRUE(Run([] { return g_classListOpen != 0; }));
@@ -204,6 +214,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(WaitRequests(3));
     ASSERT_TRUE(Run([] { return g_charListCount == 3; }));
     EXPECT_EQ(world.Requests(), (std::vector<std::string>{"list", "create Dain 4 3 1 0", "list"}));
+    // The creation's notice waits for a key; the new list is drawn once it is gone.
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen != 0; }));
+    headless::TypeChar(' ');
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen == 0 && g_charListRedrawPending == 0; }));
     Bytes expected(27, 0);
     expected[0] = 0x2B;
     expected[1] = 4;
@@ -227,7 +241,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
         LoadCharacterMap(3, kModuleId, map.data());
         ASSERT_EQ(MFGetFirstMapNo(kModuleId), 3) << who;
     }
-    headless::KeyPress(VK_DOWN);
+    EXPECT_GT(WhitePixels(222, 417, 131, 160), 50); // the names are written
+    EXPECT_GT(WhitePixels(222, 417, 191, 220), 50);
+    headless::Click(226, 175); // beside her name: nothing
+    headless::Click(320, 175);
     ASSERT_TRUE(Run([] { return g_charHighlight == 1; }));
     headless::Click(150, 440);
     ASSERT_TRUE(Run([] { return g_deleteConfirmPending != 0; }));
@@ -292,6 +309,7 @@ TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
     SwitchScreen(SCR_STATISTICS);
     ASSERT_EQ(g_currentScreen, SCR_STATISTICS);
     EXPECT_TRUE(PortraitPaletteOf("FWAR4.PCX"));
+    EXPECT_GT(WhitePixels(54, 151, 5, 18), 10); // "Cyra" in the name tab
     const Bytes portrait = ShownArea(341, 633, 7, 279);
     EXPECT_NE(portrait, Bytes(portrait.size(), 0));
     // The right arrow is the left one mirrored (its colour 0 lets the background through).

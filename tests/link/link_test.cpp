@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -61,6 +62,12 @@ TEST(LinkFrames, OutboundMatchesHostCodec) {
                                    {0x7F, 0xE0, 0xC0, 0x00, 0x01, 0x02, 0xFF}};
     for (uint8_t special : {0x7F, 0xE0, 0xC0})
         for (bool high : {true, false}) payloads.push_back(PayloadWithCrcByte(special, high));
+    // Escapes at every offset of the link's blocks.
+    Bytes mixed(400);
+    for (size_t i = 0; i < mixed.size(); ++i)
+        mixed[i] =
+            i % 5 == 0 ? std::array<uint8_t, 3>{0x7F, 0xE0, 0xC0}[i % 3] : static_cast<uint8_t>(i);
+    payloads.push_back(mixed);
     // Lengths whose length bytes need escaping: 0x7F and 0xE0 long, and 0xC0 + 256.
     payloads.push_back(TextMessage(0x7F));
     payloads.push_back(TextMessage(0xE0));
@@ -133,6 +140,29 @@ TEST(LinkFrames, TwoFramesInOneReadAndOneFrameOverThree) {
     g_link.Feed(std::span(escaped).subspan(0, dle + 1));
     EXPECT_EQ(g_link.ReceiveState(), 2);
     g_link.Feed(std::span(escaped).subspan(dle + 1));
+    EXPECT_EQ(g_exitMessage, nullptr);
+}
+
+// Escaped bytes at every offset of the link's 16- and 32-byte blocks, in reads of every size
+// from 1 to 70 bytes, so escapes and blocks are cut by the ends of reads at every place.
+TEST(LinkFrames, EscapesAtEveryPlaceInReadsOfEverySize) {
+    ResetExit();
+    std::string text;
+    const char specials[] = {'\x7F', '\xE0', '\xC0'};
+    for (int i = 0; i < 400; ++i)
+        text.push_back(i % 7 == 0 || i % 11 == 0 ? specials[i % 3]
+                                                 : static_cast<char>('a' + i % 26));
+    Bytes payload = {0x02, 7};
+    payload.insert(payload.end(), text.begin(), text.end());
+    payload.push_back(0);
+    uint8_t sequence = 0;
+    for (size_t read = 1; read <= 70; ++read) {
+        const Bytes wire = host::EncodeFrame(sequence++, payload);
+        g_hostText[0] = '\0';
+        for (size_t at = 0; at < wire.size(); at += read)
+            g_link.Feed(std::span(wire).subspan(at, std::min(read, wire.size() - at)));
+        ASSERT_EQ(std::string(g_hostText), text) << "reads of " << read;
+    }
     EXPECT_EQ(g_exitMessage, nullptr);
 }
 

@@ -313,7 +313,8 @@ void TextWindow::DrawThumb() {
 
 void TextWindow::ClearTextArea() {
     fg_setcolor(background_);
-    fg_rect(textLeft_ - 1, textRight_ + 2, textTop_ - 1, textBottom_ + 5);
+    // The margin below the last row stays inside the window whatever its height.
+    fg_rect(textLeft_ - 1, textRight_ + 2, textTop_ - 1, std::min(textBottom_ + 5, y1_ + height_));
     DrawLines();
 }
 
