@@ -122,6 +122,8 @@ void DeleteChatBox() {
 void CreateChatBox(int left, int right, int top, int bottom) {
     DeleteChatBox();
     g_textWindow = new TextWindow(left, right, top, bottom);
+    // The conversation so far, so that it survives the screen change.
+    ReplayChatHistory();
 }
 void DrawChatBox() {
     if (g_textWindow) g_textWindow->Draw();

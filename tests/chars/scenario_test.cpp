@@ -101,6 +101,7 @@ protected:
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
         fwd::InitFontsAndTooltips();
+        fwd::SetDefaultDialogDesc();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;

@@ -205,6 +205,49 @@ TEST(PcxFromOutsideTool, MatchesTheSourcePixelForPixel) {
     for (int i = 0; i < w * h; ++i) ASSERT_EQ(out[i], pic.pixels[i]) << i;
 }
 
+// Pictures of up to 16 colours as netpbm writes them: one-bit planes or packed pixels.
+TEST(PcxFromOutsideTool, SixteenColourFormatsMatchTheSource) {
+    const std::string dir = ScratchDir();
+    struct Case {
+        int colours;
+        const char* options;
+        int bits, planes;
+    } cases[] = {
+        {2, "", 1, 1},        {5, "", 1, 3},         {12, "", 1, 4},
+        {4, "-packed", 2, 1}, {12, "-packed", 4, 1}, {3, "-planes=4", 1, 4},
+    };
+    const int w = 29, h = 11; // rows that end inside a byte
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rgb;
+        std::ofstream ppm(dir + "/src.ppm", std::ios::binary);
+        ppm << "P6 " << w << " " << h << " 255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int k = (x / 3 + y) % c.colours;
+                const uint8_t px[3] = {static_cast<uint8_t>(k * 20), static_cast<uint8_t>(255 - k),
+                                       static_cast<uint8_t>(k * 7)};
+                rgb.insert(rgb.end(), px, px + 3);
+            }
+        ppm.write(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+        ppm.close();
+        const std::string cmd = std::string("ppmtopcx ") + c.options + " '" + dir +
+                                "/src.ppm' > '" + dir + "/out.pcx' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ppmtopcx is not installed";
+        std::ifstream in(dir + "/out.pcx", std::ios::binary);
+        const std::vector<uint8_t> pcx{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(pcx.size(), 128u);
+        const std::string what = std::to_string(c.colours) + " colours " + c.options;
+        ASSERT_EQ(pcx[3], c.bits) << what;
+        ASSERT_EQ(pcx[65], c.planes) << what;
+        kit::Picture pic;
+        ASSERT_TRUE(kit::DecodePcxPicture(pcx, &pic)) << what;
+        ASSERT_EQ(pic.colours, 16) << what;
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(0, std::memcmp(&pic.palette[pic.pixels[i] * 3], &rgb[i * 3], 3))
+                << what << " pixel " << i;
+    }
+}
+
 TEST(PcxFromOutsideTool, ImageMagickPictureWithPaddedRows) {
     const std::string dir = ScratchDir();
     // 15 x 9, odd width: ImageMagick pads each row to an even length.

@@ -161,10 +161,15 @@ TEST_F(GameMessages, ChatScreensShowTheLineAndNewChatBoxesReplayTheHistory) {
     EXPECT_EQ(Line(3), "queued");
     EXPECT_EQ(g_textLines.entries[3].colour, 255);
 
+    // The shell's chat box of the next screen starts with the whole history.
+    fwd::CreateChatBox(266, 635, 293, 475);
+    EXPECT_EQ(g_textLines.count, 3);
+    EXPECT_EQ(Line(2), "The Barkeep nods.");
+
     // Off the chat screens the chat box takes nothing.
     g_currentScreen = SCR_BLACK_SMITH;
     ShowChatLine("nowhere", 255);
-    EXPECT_EQ(g_textLines.count, 4);
+    EXPECT_EQ(g_textLines.count, 3);
 }
 
 TEST_F(GameMessages, QueuedTextIsCutTo299Characters) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -62,13 +63,16 @@ constexpr int kMaxRowBytes = 4096;
 bool DecodePcxPicture(std::span<const uint8_t> data, Picture* out) {
     if (!out || data.size() < kPcxHeader || data[0] != 0x0A) return false;
     const int encoding = data[2], bits = data[3], planes = data[65];
-    if (encoding > 1 || bits != 8 || planes != 1) return false;
+    // 256 colours in one plane, or up to 16 as packed pixels or one-bit planes.
+    const bool packed = planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+    const bool planar = bits == 1 && planes >= 2 && planes <= 4;
+    if (encoding > 1 || (!packed && !planar)) return false;
     const int xmin = U16(data, 4), ymin = U16(data, 6), xmax = U16(data, 8), ymax = U16(data, 10);
     if (xmax < xmin || ymax < ymin) return false;
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (width > kScreenWidth || height > kScreenHeight) return false;
     const int lineBytes = U16(data, 66);
-    if (lineBytes < width || lineBytes > kMaxRowBytes) return false;
+    if (lineBytes * 8 < width * bits || lineBytes > kMaxRowBytes) return false;
 
     out->width = width;
     out->height = height;
@@ -79,17 +83,36 @@ bool DecodePcxPicture(std::span<const uint8_t> data, Picture* out) {
     // Data ends where the 256-colour palette starts, when there is one.
     size_t end = data.size();
     bool palette256 = false;
-    if (data[1] >= 5 && data.size() >= kPcxHeader + 769 && data[data.size() - 769] == 0x0C) {
+    if (bits == 8 && data[1] >= 5 && data.size() >= kPcxHeader + 769 &&
+        data[data.size() - 769] == 0x0C) {
         palette256 = true;
         end = data.size() - 769;
     }
-    const size_t total = static_cast<size_t>(lineBytes) * height;
+    // A row holds one line of bytes per plane.
+    const size_t rowBytes = static_cast<size_t>(lineBytes) * planes;
+    std::vector<uint8_t> row(rowBytes);
+    const size_t total = rowBytes * height;
     size_t at = kPcxHeader, placed = 0;
+    auto flush = [&](int y) {
+        uint8_t* dst = &out->pixels[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                dst[x] = row[x];
+            } else if (packed) {
+                const int shift = 8 - bits - (x * bits) % 8;
+                dst[x] = static_cast<uint8_t>((row[x * bits / 8] >> shift) & ((1 << bits) - 1));
+            } else {
+                uint8_t v = 0;
+                for (int p = 0; p < planes; ++p)
+                    v |= ((row[p * lineBytes + x / 8] >> (7 - x % 8)) & 1) << p;
+                dst[x] = v;
+            }
+        }
+    };
     auto put = [&](uint8_t v, size_t count) {
         for (; count > 0 && placed < total; --count, ++placed) {
-            const size_t col = placed % lineBytes;
-            if (col < static_cast<size_t>(width))
-                out->pixels[(placed / lineBytes) * width + col] = v;
+            row[placed % rowBytes] = v;
+            if ((placed + 1) % rowBytes == 0) flush(static_cast<int>(placed / rowBytes));
         }
     };
     while (placed < total) {
