@@ -135,8 +135,7 @@ void SpawnUpdater() {
     }
     std::string program = dir + "/VQUPDATE.EXE";
     if (auto found = FindFileNoCase(program)) program = *found;
-    // The command line "QUORVEX.EXE PATCHOK": the program's own name comes first anyway.
-    if (!SpawnProcess(program, {"PATCHOK"}))
+    if (!SpawnProcess(program, {"PATCHOK"}, "QUORVEX.EXE"))
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
