@@ -349,6 +349,7 @@ public:
     }
 
     int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) override {
+        if (boxAnswerer_) return boxAnswerer_(text, caption, type);
         GtkMessageType kind = GTK_MESSAGE_OTHER;
         switch (type & MB_ICONMASK) {
         case MB_ICONSTOP: kind = GTK_MESSAGE_ERROR; break;
@@ -431,6 +432,9 @@ public:
     }
 
     GtkDialogView& dialogView() { return dialogView_; }
+    void SetBoxAnswerer(desktop::MessageBoxAnswerer answerer) {
+        boxAnswerer_ = std::move(answerer);
+    }
     GtkWidget* area() const { return area_; }
     kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
@@ -586,6 +590,7 @@ private:
     std::set<unsigned> keysDown_;
     std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
+    desktop::MessageBoxAnswerer boxAnswerer_;
 };
 
 GtkBackend* g_gtk = nullptr;
@@ -611,6 +616,10 @@ bool Install() {
 }
 
 bool Installed() { return g_gtk != nullptr; }
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
 
 bool SaveWindowScreenshot(const char* path) {
     if (!g_gtk || !g_gtk->game()) return false;
