@@ -8,7 +8,8 @@
 //     those 10 s, as a share of one core; goal below 1%.
 //
 // Each runs on the headless back end and, when a display is there (DISPLAY), on the desktop
-// back end too. A plain timed program: Google Benchmark's options are ignored.
+// back end too. A plain timed program: Google Benchmark's options are ignored; --only=TEXT runs
+// only the measures whose child mode contains TEXT (headless-start, desktop-idle-waitonly ...).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,6 +53,7 @@ constexpr double kStartGoalMs = 150;
 constexpr double kIdleGoalPercent = 1;
 constexpr int kIdleSeconds = 10;
 constexpr int kStarts = 15;
+std::string g_only;
 
 int64_t MonotonicNs() {
     timespec ts{};
@@ -136,6 +138,7 @@ int ChildMain(const std::string& mode, const std::string& address, const std::st
         Report("fail no display");
         return 2;
     }
+    Report("installed " + std::to_string(MonotonicNs()));
     if (g_child.desktop)
         desktop::SetMessageBoxAnswerer([](std::string_view text, std::string_view, unsigned) {
             Report("fail box " + std::string(text));
@@ -261,7 +264,8 @@ void Failures(const Run& run) {
 
 void MeasureStart(const std::string& self, const std::string& backEnd, const std::string& address,
                   const std::string& dir) {
-    std::vector<double> ms;
+    if ((backEnd + "-start").find(g_only) == std::string::npos) return;
+    std::vector<double> ms, installMs;
     for (int i = 0; i < kStarts; ++i) {
         const Run run = RunChild(self, backEnd + "-start", address, dir, 30);
         const std::string at = Find(run, "connect-as ");
@@ -271,9 +275,16 @@ void MeasureStart(const std::string& self, const std::string& backEnd, const std
             return;
         }
         ms.push_back(static_cast<double>(std::stoll(at) - run.startedNs) / 1e6);
+        const std::string installed = Find(run, "installed ");
+        if (!installed.empty())
+            installMs.push_back(static_cast<double>(std::stoll(installed) - run.startedNs) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(installMs.begin(), installMs.end());
     const double median = ms[ms.size() / 2];
+    if (!installMs.empty())
+        std::printf("start to the back end installed (%s): median %.1f ms\n", backEnd.c_str(),
+                    installMs[installMs.size() / 2]);
     std::printf("start to Connect As (%s): median %.1f ms, min %.1f, max %.1f over %d starts; "
                 "goal under %.0f ms: %s\n",
                 backEnd.c_str(), median, ms.front(), ms.back(), kStarts, kStartGoalMs,
@@ -282,8 +293,9 @@ void MeasureStart(const std::string& self, const std::string& backEnd, const std
 
 void MeasureIdle(const std::string& self, const std::string& backEnd, const std::string& address,
                  const std::string& dir, bool waitOnly) {
-    const Run run =
-        RunChild(self, backEnd + (waitOnly ? "-idle-waitonly" : "-idle"), address, dir, 120);
+    const std::string mode = backEnd + (waitOnly ? "-idle-waitonly" : "-idle");
+    if (mode.find(g_only) == std::string::npos) return;
+    const Run run = RunChild(self, mode, address, dir, 120);
     const std::string idle = Find(run, "idle ");
     const std::string what = backEnd + (waitOnly ? ", per-frame work turned off" : "");
     if (idle.empty()) {
@@ -306,6 +318,8 @@ void MeasureIdle(const std::string& self, const std::string& backEnd, const std:
 int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return ChildMain(argv[2], argv[3], argv[4]);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--only=", 7) == 0) g_only = argv[i] + 7;
 
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
     const std::string dir = std::filesystem::temp_directory_path().string() + "/mv-bench-shell-" +

@@ -340,6 +340,10 @@ public:
             platform::net::PollSocketNotices(0);
             return;
         }
+        // Every look at the queue pumps, several times for each message taken: GTK's events
+        // are gathered at most once a millisecond (the sockets are polled on each look anyway),
+        // or an idle client pays a main-loop iteration for every look.
+        if (MonotonicUs() - lastIterateUs_ < kPumpIntervalUs) return;
         Iterate(0);
     }
     void Sleep(std::uint32_t ms) override {
@@ -454,6 +458,13 @@ private:
         return G_SOURCE_CONTINUE;
     }
 
+    static std::uint64_t MonotonicUs() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u +
+               static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
+    }
+
     void Iterate(int timeoutMs) {
         GMainContext* ctx = g_main_context_default();
         if (!g_main_context_acquire(ctx)) return;
@@ -479,6 +490,7 @@ private:
         if (g_main_context_check(ctx, priority, gfds_.data(), n)) g_main_context_dispatch(ctx);
         --depth_;
         g_main_context_release(ctx);
+        lastIterateUs_ = MonotonicUs();
         if (r > 0 && socketCount > 0)
             platform::net::DeliverSocketReadiness(std::span<const pollfd>(fds.data(), socketCount));
     }
@@ -581,8 +593,11 @@ private:
         return TRUE;
     }
 
+    static constexpr std::uint64_t kPumpIntervalUs = 1000;
+
     std::vector<GPollFD> gfds_ = std::vector<GPollFD>(16);
     int depth_ = 0;
+    std::uint64_t lastIterateUs_ = 0;
     GtkWidget* game_ = nullptr;
     GtkWidget* area_ = nullptr;
     HWND gameHwnd_ = nullptr;
