@@ -8,13 +8,25 @@
 #include <string>
 #include <unistd.h>
 
+namespace {
+struct ScratchDir {
+    explicit ScratchDir(const std::string& dir) : back(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~ScratchDir() { std::filesystem::current_path(back); }
+    std::filesystem::path back;
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The files have fixed names in the current directory: work in a scratch one, and go back
+    // afterwards so that libFuzzer's relative corpus paths keep working.
     static const std::string dir = [] {
         const std::string d = "/tmp/fuzz_charmaps_" + std::to_string(::getpid());
         std::filesystem::create_directories(d);
-        std::filesystem::current_path(d);
         return d;
     }();
+    const ScratchDir scratch(dir);
     std::filesystem::remove("CHARMAPS.OLD");
     FILE* f = std::fopen("CHARMAPS.DAT", "wb");
     if (!f) return 0;

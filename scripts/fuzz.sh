@@ -7,6 +7,8 @@ seconds=${2:-15}
 shopt -s nullglob
 targets=("$build"/fuzz/fuzz_*)
 [ ${#targets[@]} -eq 0 ] && { echo "no fuzz targets"; exit 0; }
+# Outside libraries' process-long caches (fontconfig behind the fonts) are not leaks of ours.
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp
 mkdir -p "$build/fuzz-logs"
 pids=()
 for t in "${targets[@]}"; do

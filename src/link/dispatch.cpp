@@ -10,6 +10,7 @@
 #include "link/senders.h"
 #include "platform/win/win.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/recent_names.h"
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
@@ -58,7 +59,7 @@ constexpr HostMessageType kTypes[] = {
     {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr}, // refused: 7
     {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},   // bought: 17
     {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr}, // sold: 13
-    {0x39, nullptr, "RecipientGone", D::FromHost, 2, false, nullptr},
+    {0x39, nullptr, "RecipientGone", D::FromHost, 2, false, HandleRecipientGone},
     {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, nullptr}, // used: 72
     {0x3C, "FlagAck", nullptr, D::ToHost, 0, false, nullptr},
     {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false, HandleCharRefresh},

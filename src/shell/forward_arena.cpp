@@ -4,6 +4,7 @@
 namespace fwd {
 
 bool ArenaSpellListOpen() { return Answer("ArenaSpellListOpen") != 0; }
+int ArenaMessageTarget() { return Answer("ArenaMessageTarget"); }
 void ArenaKeyDown(int a) { Called("ArenaKeyDown", a); }
 void ArenaMouseMove(int a, int b) { Called("ArenaMouseMove", a, b); }
 void ArenaCastClick(int a, int b) { Called("ArenaCastClick", a, b); }

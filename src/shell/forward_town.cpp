@@ -1,4 +1,5 @@
 #include "shell/forward.h"
+#include "toolkit/ui/hover_label.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
 
@@ -70,7 +71,10 @@ int LetterIdAt(int a, int b) {
     return Answer("LetterIdAt");
 }
 void DrawMailbox() { Called("DrawMailbox"); }
-void UpdateMailHoverLabel(int a, int b) { Called("UpdateMailHoverLabel", a, b); }
+void UpdateMailHoverLabel(int x, int y) {
+    Called("UpdateMailHoverLabel", x, y);
+    ::UpdateMailHoverLabel(x, y, &g_coopHover);
+}
 void CardTableScreenInit() { Called("CardTableScreenInit"); }
 void CardTableClick(int a, int b) { Called("CardTableClick", a, b); }
 void CardLobbyScreenInit() { Called("CardLobbyScreenInit"); }

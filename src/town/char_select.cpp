@@ -18,9 +18,10 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
-#include "town/ui_hooks.h"
 #include "world/map_store.h"
 
 std::vector<char> g_charList;
@@ -112,8 +113,8 @@ int AxeXFor(int row) { return 285 - NameWidth(row) / 2; }
 
 // Any pop-up over the middle of the screen: the list waits until it is gone.
 bool PopupOpen() {
-    return uihook::NoticeBoxOpen() || uihook::TextPromptOpen() || g_raceListOpen ||
-           g_classListOpen || g_genderListOpen;
+    return g_noticeBoxOpen || g_textPromptOpen || g_raceListOpen || g_classListOpen ||
+           g_genderListOpen;
 }
 
 // Copies a picture's image from the buffer, its upper-left corner at (left, top).
@@ -236,7 +237,7 @@ void ShowList(ChoiceList& list, int32_t* choice) {
     if (!g_scratchBuffer) AllocScratchBuffer(kScratchScreenSize);
     const Area a = ListArea(list);
     Grab(g_scratchBuffer, a.left, a.top, a.width, a.height);
-    uihook::DrawCenteredFrame(kListWidth, list.height);
+    DrawCenteredFrame(kListWidth, list.height);
     PrintCentred(g_fontSmall, 321, list.titleY + 1, 0, list.title);
     PrintCentred(g_fontSmall, 320, list.titleY, 255, list.title);
     for (int r = 0; r < list.count; ++r) DrawListRow(list, r, false);
@@ -413,8 +414,7 @@ int CharacterRowAt(int x, int y) {
 }
 
 int CharSelectButtonAt(int x, int y) {
-    if (uihook::TextPromptOpen() || g_raceListOpen || g_classListOpen || g_genderListOpen)
-        return -1;
+    if (g_textPromptOpen || g_raceListOpen || g_classListOpen || g_genderListOpen) return -1;
     if (x < 300) {
         if (y >= 352 && y <= 384) return CHARSEL_CREATE;
         if (y >= 423 && y <= 460) return CHARSEL_DELETE;
@@ -459,7 +459,7 @@ void CharSelectClick(int x, int y) {
         g_createStep = 0;
         ClearPanel();
         PastePanel();
-        uihook::OpenTextPrompt(g_newCharName.data(), "Enter Your New Character Name:", 10);
+        OpenTextPrompt(g_newCharName.data(), "Enter Your New Character Name:", 10);
         break;
     case CHARSEL_DELETE: {
         if (g_charListCount <= 0) break;
@@ -470,7 +470,7 @@ void CharSelectClick(int x, int y) {
         const std::string_view name = CharListName(g_charHighlight);
         std::snprintf(line, sizeof line, "Are you sure you want to delete %.*s?",
                       static_cast<int>(name.size()), name.data());
-        uihook::ShowNoticeBox(line, "PRESS ENTER TO DELETE CHARACTER, ESC TO ABORT");
+        ShowNoticeBox(line, "PRESS ENTER TO DELETE CHARACTER, ESC TO ABORT");
         break;
     }
     case CHARSEL_LOG_OFF: QuitGame(); break;
@@ -495,15 +495,15 @@ void CharSelectKey(int key) {
             MVDUCharDelete(name.c_str());
             DeleteCharacterMaps(name.c_str());
             MVDUCharList();
-        } else if (uihook::NoticeBoxOpen()) {
-            uihook::CloseNoticeBox();
+        } else if (g_noticeBoxOpen) {
+            CloseNoticeBox();
         }
         return;
     case 27:
         if (!g_deleteConfirmPending) return;
         g_deleteConfirmPending = 0;
         g_charAxeOn = 1;
-        if (uihook::NoticeBoxOpen()) uihook::CloseNoticeBox();
+        if (g_noticeBoxOpen) CloseNoticeBox();
         return;
     case 38:
         if (!g_deleteConfirmPending && g_charHighlight > 0) --g_charHighlight;
@@ -583,10 +583,10 @@ void HandleResCharList(const uint8_t* payload, int length) {
 
 void HandleResCharCreate(const uint8_t* payload, int /*length*/) {
     switch (payload[1]) {
-    case 0: uihook::ShowPressAnyKeyNotice("Character Created OK."); break;
-    case 1: uihook::ShowPressAnyKeyNotice("That name is already in use."); break;
-    case 2: uihook::ShowPressAnyKeyNotice("You can't create more characters."); break;
-    default: uihook::ShowPressAnyKeyNotice("Wierd Problem - Please report."); break;
+    case 0: ShowPressAnyKeyNotice("Character Created OK."); break;
+    case 1: ShowPressAnyKeyNotice("That name is already in use."); break;
+    case 2: ShowPressAnyKeyNotice("You can't create more characters."); break;
+    default: ShowPressAnyKeyNotice("Wierd Problem - Please report."); break;
     }
 }
 
@@ -600,5 +600,5 @@ void CharSelectConfirmed() {
     PlayMusic("MVD4FMA.MDS");
     SwitchScreen(g_previousScreen);
     FreeCharSelectScreen();
-    uihook::ShowOldestQueuedMessage();
+    ShowNextQueuedMessage();
 }

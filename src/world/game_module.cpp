@@ -50,7 +50,7 @@ public:
     bool Fits(uint64_t at, uint64_t length) const { return at <= size_ && length <= size_ - at; }
     bool Copy(uint64_t at, void* out, uint64_t length) const {
         if (!Fits(at, length)) return false;
-        std::memcpy(out, data_ + at, length);
+        if (length) std::memcpy(out, data_ + at, length);
         return true;
     }
     template <typename T>

@@ -335,6 +335,11 @@ void BuildMapFile() {
 void OpenMapFile() {
     g_store.error = false;
     auto image = ReadFileImage();
+    if (!image && FileExists(kMapFileName)) {
+        // There but unreadable: a new file must not replace it.
+        Fatal("unable to open map resource");
+        return;
+    }
     if (!image) {
         BuildMapFile();
         if (g_store.error) return;

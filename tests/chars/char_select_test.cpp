@@ -14,6 +14,10 @@
 #include "link/link_support.h"
 #include "platform/kit/fg.h"
 #include "shell/quit.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/text.h"
 #include "town/char_select.h"
 
 namespace {
@@ -146,6 +150,8 @@ class CharSelectHost : public linktest::LinkFixture {
 protected:
     void SetUp() override {
         LinkFixture::SetUp();
+        CreateInterfaceFonts();
+        SetDefaultDialogDesc();
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra"});
         world.Install(*server);
@@ -164,10 +170,13 @@ TEST_F(CharSelectHost, DeleteNeedsTheConfirmation) {
     CharSelectKey(40); // Cyra
     CharSelectClick(100, 440);
     EXPECT_EQ(g_deleteConfirmPending, 1);
+    EXPECT_EQ(g_noticeBoxOpen, 1);
     EXPECT_EQ(g_charAxeOn, 0);
+    EXPECT_EQ(g_frameFaceColour, 90);
     CharSelectClick(500, 440); // Select is ignored while the confirmation is up
     CharSelectKey(27);         // Esc: nothing sent
     EXPECT_EQ(g_deleteConfirmPending, 0);
+    EXPECT_EQ(g_noticeBoxOpen, 0);
     EXPECT_EQ(g_charAxeOn, 1);
     CharSelectKey(13);
     CharSelectClick(100, 440);
@@ -213,6 +222,8 @@ TEST_F(CharSelectHost, WizardSendsTheCreationThenAsksForTheList) {
 
 TEST_F(CharSelectHost, SelectBlocksFurtherClicksAndLogOffQuits) {
     g_previousScreen = SCR_TOWN_MAP;
+    PushQueuedMessage("Welcome back.");
+    PushQueuedMessage("Second.");
     CharSelectClick(500, 440);
     EXPECT_EQ(g_selectPending, 1);
     CharSelectClick(100, 440);
@@ -221,6 +232,11 @@ TEST_F(CharSelectHost, SelectBlocksFurtherClicksAndLogOffQuits) {
     EXPECT_EQ(world.Requests()[0], "select Borin");
     ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
     EXPECT_STREQ(g_ownChar.name, "Borin");
+    // The oldest waiting message opens in the dialog; the next waits for it to close.
+    EXPECT_NE(g_messageDialog, nullptr);
+    ASSERT_GE(g_dialogLines.count, 1);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "Welcome back.");
+    EXPECT_EQ(GetQueuedMessageCount(), 1);
     g_currentScreen = SCR_CHARACTER_SELECT;
     g_selectPending = 0;
     const int quits = g_quitGameCount;

@@ -33,6 +33,7 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/popups.h"
 #include "town/char_select.h"
 #include "world/map_store.h"
 
@@ -100,6 +101,7 @@ protected:
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
         fwd::InitFontsAndTooltips();
+        fwd::SetDefaultDialogDesc();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;
@@ -198,10 +200,11 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     const Bytes flames = ShownArea(445, 505, 126, 200);
     ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
 
-    // Create: the name is taken as the prompt hands it over, then race, class and gender.
+    // Create: the name typed into the prompt, then race, class and gender.
     headless::Click(150, 370);
-    std::memcpy(g_newCharName.data(), "Dain", 4);
-    PostMessage(window, WM_TEXT_PROMPT_DONE, 0, 0);
+    ASSERT_TRUE(Run([] { return g_textPromptOpen != 0; }));
+    headless::TypeText("Dain");
+    headless::KeyPress(VK_RETURN, 13);
     ASSERT_TRUE(Run([] { return g_raceListOpen != 0; }));
     headless::Click(300, 240); // Dwarf
     ASSERT_TRUE(Run([] { return g_classListOpen != 0; }));
@@ -211,6 +214,10 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(WaitRequests(3));
     ASSERT_TRUE(Run([] { return g_charListCount == 3; }));
     EXPECT_EQ(world.Requests(), (std::vector<std::string>{"list", "create Dain 4 3 1 0", "list"}));
+    // The creation's notice waits for a key; the new list is drawn once it is gone.
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen != 0; }));
+    headless::TypeChar(' ');
+    ASSERT_TRUE(Run([] { return g_noticeBoxOpen == 0 && g_charListRedrawPending == 0; }));
     Bytes expected(27, 0);
     expected[0] = 0x2B;
     expected[1] = 4;

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A packed field as a value: gtest compares through references, which must not bind to a
+// misaligned field (with GCC, unary plus does not copy a 32-bit one).
+template <class T>
+T Val(T v) {
+    return v;
+}
+
 int OffsetOf(const CharRecord& r, const void* field) {
     return static_cast<int>(reinterpret_cast<const uint8_t*>(field) -
                             reinterpret_cast<const uint8_t*>(&r));
@@ -46,10 +53,10 @@ TEST(CharRecord, ItemSlotFieldsAndClearing) {
     const uint8_t bytes[6] = {7, 0x34, 0x12, 0xFE, 0xFF, 9};
     std::memcpy(raw + 287, bytes, 6);
     ItemSlot* weapon = ItemSlotPtr(&r, 3);
-    EXPECT_EQ(+weapon->itemKind, 7);
-    EXPECT_EQ(+weapon->itemId, 0x1234);
-    EXPECT_EQ(+weapon->uses, -2);
-    EXPECT_EQ(+weapon->spare, 9);
+    EXPECT_EQ(Val(weapon->itemKind), 7);
+    EXPECT_EQ(Val(weapon->itemId), 0x1234);
+    EXPECT_EQ(Val(weapon->uses), -2);
+    EXPECT_EQ(Val(weapon->spare), 9);
     ClearItemSlot(weapon);
     const uint8_t empty[6] = {0, 0xFF, 0xFF, 0, 0, 0};
     EXPECT_EQ(std::memcmp(raw + 287, empty, 6), 0);
@@ -58,12 +65,12 @@ TEST(CharRecord, ItemSlotFieldsAndClearing) {
 TEST(CharRecord, FlagBits) {
     static CharRecord r{};
     SetCharFlag(r, 7199, true);
-    EXPECT_EQ(+r.flagBits[899], 0x80);
+    EXPECT_EQ(Val(r.flagBits[899]), 0x80);
     SetCharFlag(r, 8, true);
-    EXPECT_EQ(+r.flagBits[1], 0x01);
+    EXPECT_EQ(Val(r.flagBits[1]), 0x01);
     EXPECT_TRUE(GetCharFlag(r, 8));
     SetCharFlag(r, 8, false);
-    EXPECT_EQ(+r.flagBits[1], 0x00);
+    EXPECT_EQ(Val(r.flagBits[1]), 0x00);
     // Numbers outside the 7,200 flags touch nothing.
     const CharRecord before = r;
     SetCharFlag(r, 7200, true);
@@ -82,11 +89,11 @@ TEST(CharRecord, StatsBlockCoversFirstTwoPackBytes) {
     std::vector<uint8_t> block(kCharStatsSize);
     for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i + 1);
     ApplyCharStatsBlock(block.data());
-    EXPECT_EQ(+g_ownChar.level, 0x04030201);
-    EXPECT_EQ(+g_ownChar.experience, 0x3C3B3A39);
-    EXPECT_EQ(+first->itemKind, 61);
-    EXPECT_EQ(+first->itemId, 0x033E); // low byte from the block, high byte kept
-    EXPECT_EQ(+first->uses, 0x0A0B);
+    EXPECT_EQ(Val(g_ownChar.level), 0x04030201);
+    EXPECT_EQ(Val(g_ownChar.experience), 0x3C3B3A39);
+    EXPECT_EQ(Val(first->itemKind), 61);
+    EXPECT_EQ(Val(first->itemId), 0x033E); // low byte from the block, high byte kept
+    EXPECT_EQ(Val(first->uses), 0x0A0B);
 }
 
 std::vector<uint8_t> SelectMessage(size_t length, uint8_t exists) {
@@ -147,9 +154,9 @@ TEST(CharRecord, SelectionAnswerTakesRecordAndPosition) {
     std::vector<uint8_t> refresh(1445, 0x5A);
     refresh[0] = 0x3E;
     EXPECT_FALSE(AcceptCharRefresh(refresh.data(), 1444));
-    EXPECT_EQ(+g_ownChar.dungeonX, 11);
+    EXPECT_EQ(Val(g_ownChar.dungeonX), 11);
     EXPECT_TRUE(AcceptCharRefresh(refresh.data(), 1445));
-    EXPECT_EQ(+g_ownChar.dungeonX, 0x5A);
+    EXPECT_EQ(Val(g_ownChar.dungeonX), 0x5A);
 }
 
 } // namespace

@@ -205,6 +205,49 @@ TEST(PcxFromOutsideTool, MatchesTheSourcePixelForPixel) {
     for (int i = 0; i < w * h; ++i) ASSERT_EQ(out[i], pic.pixels[i]) << i;
 }
 
+// Pictures of up to 16 colours as netpbm writes them: one-bit planes or packed pixels.
+TEST(PcxFromOutsideTool, SixteenColourFormatsMatchTheSource) {
+    const std::string dir = ScratchDir();
+    struct Case {
+        int colours;
+        const char* options;
+        int bits, planes;
+    } cases[] = {
+        {2, "", 1, 1},        {5, "", 1, 3},         {12, "", 1, 4},
+        {4, "-packed", 2, 1}, {12, "-packed", 4, 1}, {3, "-planes=4", 1, 4},
+    };
+    const int w = 29, h = 11; // rows that end inside a byte
+    for (const auto& c : cases) {
+        std::vector<uint8_t> rgb;
+        std::ofstream ppm(dir + "/src.ppm", std::ios::binary);
+        ppm << "P6 " << w << " " << h << " 255\n";
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int k = (x / 3 + y) % c.colours;
+                const uint8_t px[3] = {static_cast<uint8_t>(k * 20), static_cast<uint8_t>(255 - k),
+                                       static_cast<uint8_t>(k * 7)};
+                rgb.insert(rgb.end(), px, px + 3);
+            }
+        ppm.write(reinterpret_cast<const char*>(rgb.data()), rgb.size());
+        ppm.close();
+        const std::string cmd = std::string("ppmtopcx ") + c.options + " '" + dir +
+                                "/src.ppm' > '" + dir + "/out.pcx' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ppmtopcx is not installed";
+        std::ifstream in(dir + "/out.pcx", std::ios::binary);
+        const std::vector<uint8_t> pcx{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(pcx.size(), 128u);
+        const std::string what = std::to_string(c.colours) + " colours " + c.options;
+        ASSERT_EQ(pcx[3], c.bits) << what;
+        ASSERT_EQ(pcx[65], c.planes) << what;
+        kit::Picture pic;
+        ASSERT_TRUE(kit::DecodePcxPicture(pcx, &pic)) << what;
+        ASSERT_EQ(pic.colours, 16) << what;
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(0, std::memcmp(&pic.palette[pic.pixels[i] * 3], &rgb[i * 3], 3))
+                << what << " pixel " << i;
+    }
+}
+
 TEST(PcxFromOutsideTool, ImageMagickPictureWithPaddedRows) {
     const std::string dir = ScratchDir();
     // 15 x 9, odd width: ImageMagick pads each row to an even length.
@@ -230,6 +273,75 @@ TEST(PcxFromOutsideTool, ImageMagickPictureWithPaddedRows) {
     std::vector<uint8_t> out(15 * 9, 0);
     DecodePcxTransparent(pcx, out, 15, 9);
     for (int i = 0; i < 15 * 9; ++i) ASSERT_EQ(out[i], pic.pixels[i]) << i;
+}
+
+// BMP files written by ImageMagick at 1, 4 and 8 bits, plain and run-length coded, decoded by the
+// kit and compared colour for colour with ImageMagick's own reading of the same file.
+TEST(BmpFromOutsideTool, MatchesImageMagicksPixels) {
+    const std::string dir = ScratchDir();
+    struct Case {
+        const char* what;
+        const char* source;
+        int bits, compression;
+    } cases[] = {
+        {"two colours", "-size 15x9 xc:red -fill blue -draw 'rectangle 3,2 9,6'", 1, 0},
+        {"twelve colours", "-size 37x23 gradient:red-blue -colors 12 -compress none", 4, 0},
+        {"twelve colours, runs", "-size 37x23 gradient:red-blue -colors 12 -compress rle", 8, 1},
+        {"two hundred colours", "-size 37x23 gradient:red-blue -colors 200 -compress none", 8, 0},
+        {"two hundred colours, runs",
+         "-size 37x23 plasma:fractal -seed 3 -colors 200 -compress rle", 8, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string bmp = dir + "/pic.bmp", ppm = dir + "/pic.ppm";
+        const std::string cmd = std::string("convert ") + c.source + " -type palette 'BMP3:" + bmp +
+                                "' 2>/dev/null && convert '" + bmp + "' -depth 8 '" + ppm +
+                                "' 2>/dev/null";
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "ImageMagick is not installed";
+        std::ifstream in(bmp, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        ASSERT_GE(bytes.size(), 30u);
+        EXPECT_EQ(bytes[28], c.bits) << c.what;
+        EXPECT_EQ(bytes[30], c.compression) << c.what;
+        std::ifstream pin(ppm, std::ios::binary);
+        std::string magic;
+        int w = 0, h = 0, max = 0;
+        pin >> magic >> w >> h >> max;
+        pin.get();
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        pin.read(reinterpret_cast<char*>(rgb.data()), rgb.size());
+        ASSERT_TRUE(pin.good()) << c.what;
+
+        kit::Picture pic;
+        ASSERT_TRUE(kit::DecodeBmpPicture(bytes, &pic)) << c.what;
+        ASSERT_EQ(pic.width, w);
+        ASSERT_EQ(pic.height, h);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(0, std::memcmp(&pic.palette[pic.pixels[i] * 3], &rgb[i * 3], 3))
+                << c.what << " pixel " << i;
+    }
+}
+
+// A 4-bit run-length BMP (ImageMagick writes none): runs, a stored stretch, a jump, and a run
+// past the row's end that is dropped.
+TEST(BmpPicture, FourBitRunsDecode) {
+    std::vector<uint8_t> bmp(14 + 40 + 16 * 4, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    bmp[10] = static_cast<uint8_t>(bmp.size());
+    bmp[14] = 40, bmp[18] = 5, bmp[22] = 2, bmp[26] = 1, bmp[28] = 4, bmp[30] = 2;
+    for (int i = 0; i < 16; ++i) bmp[54 + i * 4 + 2] = static_cast<uint8_t>(i * 16); // red
+    const uint8_t runs[] = {
+        2, 0x12, 0,    2,    1, 0, 2, 0x99, 3, 0xAA, 0, 0, // bottom row: 1 2 _ 9 9, AAA dropped
+        0, 3,    0x34, 0x50,                               // top row: 3 4 5 stored
+        2, 0x67, 0,    1,                                  // 6 7, end
+    };
+    bmp.insert(bmp.end(), std::begin(runs), std::end(runs));
+    kit::Picture pic;
+    ASSERT_TRUE(kit::DecodeBmpPicture(bmp, &pic));
+    EXPECT_EQ(pic.pixels, (std::vector<uint8_t>{3, 4, 5, 6, 7, 1, 2, 0, 9, 9}));
+    EXPECT_EQ(pic.palette[3 * 9], 144);
+    // A stored stretch cut by the end of the file is refused.
+    bmp.resize(bmp.size() - 6);
+    EXPECT_FALSE(kit::DecodeBmpPicture(bmp, &pic));
 }
 
 TEST(BmpPicture, GeneratedCursorDecodes) {

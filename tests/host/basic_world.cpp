@@ -51,21 +51,24 @@ bool LoginMatches(std::span<const uint8_t> login, const std::vector<Account>& ac
     return false;
 }
 
-std::vector<uint8_t> LoginAnswer(const Message& login, const BasicWorldOptions& options) {
+std::vector<uint8_t> LoginAnswer(const Message& login, const BasicWorldOptions& options,
+                                 const std::vector<Account>& accounts) {
     const bool tagged =
         login.payload.size() == 41 &&
         std::equal(std::begin(kClientTag), std::end(kClientTag), login.payload.begin() + 38);
     uint8_t result = options.loginResult;
     if (!tagged)
         result = 7; // an unknown client: "no longer supported"
-    else if (!LoginMatches(login.payload, options.accounts))
+    else if (!LoginMatches(login.payload, accounts))
         result = 2;
     return ResLoginPayload(result, options.playerIndex);
 }
 
-void InstallBasicWorld(ScriptedHost& host, BasicWorldOptions options) {
-    host.On(0x01,
-            [options](ScriptedHost& h, const Message& m) { h.Send(LoginAnswer(m, options)); });
+void InstallBasicWorld(ScriptedHost& host, BasicWorldOptions options,
+                       std::vector<Account> accounts) {
+    host.On(0x01, [options, accounts](ScriptedHost& h, const Message& m) {
+        h.Send(LoginAnswer(m, options, accounts));
+    });
     host.On(0x26, [](ScriptedHost& h, const Message& m) {
         if (m.payload.size() >= 2) h.Send({0x27, m.payload[1]});
     });

@@ -24,17 +24,18 @@ struct Account {
 struct BasicWorldOptions {
     uint8_t loginResult = 0;
     uint16_t playerIndex = 1;
-    // With accounts, a login that matches none is refused with result 2 ("account and password
-    // do not match"); the login id is compared regardless of case. Without any, all are taken.
-    std::vector<Account> accounts;
 };
 
 // True when the 41-byte login payload names one of the accounts (or there are none).
 bool LoginMatches(std::span<const uint8_t> login, const std::vector<Account>& accounts);
 
-void InstallBasicWorld(ScriptedHost& host, BasicWorldOptions options = {});
+// With accounts, a login that matches none is refused with result 2 ("account and password do
+// not match"); the login id is compared regardless of case. Without any, all are taken.
+void InstallBasicWorld(ScriptedHost& host, BasicWorldOptions options = {},
+                       std::vector<Account> accounts = {});
 // The answer to a Login: refused with 7 without the client tag, with 2 when no account matches.
-std::vector<uint8_t> LoginAnswer(const Message& login, const BasicWorldOptions& options);
+std::vector<uint8_t> LoginAnswer(const Message& login, const BasicWorldOptions& options,
+                                 const std::vector<Account>& accounts = {});
 
 // Payload builders for the host's answers.
 std::vector<uint8_t> ResLoginPayload(uint8_t result, uint16_t playerIndex);

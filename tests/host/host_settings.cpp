@@ -121,20 +121,20 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 
 void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings) {
     BasicWorldOptions options;
-    options.accounts = settings.accounts;
     options.playerIndex = settings.playerIndex;
-    InstallBasicWorld(host, options);
+    InstallBasicWorld(host, options, settings.accounts);
     for (const CharSheet& sheet : settings.characters) chars.Add(sheet);
     chars.Install(host);
     if (settings.greeting.empty()) return;
     // The greeting follows the first character list after each login, when the game window
     // that shows it exists.
     auto greet = std::make_shared<std::atomic<bool>>(false);
-    host.On(0x01, [options, greet](ScriptedHost& h, const Message& m) {
-        const std::vector<uint8_t> answer = LoginAnswer(m, options);
-        greet->store(answer[1] == 0);
-        h.Send(answer);
-    });
+    host.On(0x01,
+            [options, greet, accounts = settings.accounts](ScriptedHost& h, const Message& m) {
+                const std::vector<uint8_t> answer = LoginAnswer(m, options, accounts);
+                greet->store(answer[1] == 0);
+                h.Send(answer);
+            });
     host.On(0x28, [&chars, greet, text = settings.greeting](ScriptedHost& h, const Message&) {
         h.Send(chars.ListPayload());
         if (greet->exchange(false)) h.Send(TextMsgPayload(255, text));

@@ -32,6 +32,42 @@ std::string TestAddress(std::string_view name) {
     return "127.0.0." + std::to_string(TestAddressIpv4(name) & 0xFF);
 }
 
+namespace {
+
+std::string AttemptName(std::string_view name, int attempt) {
+    return std::string(name) + (attempt ? "#" + std::to_string(attempt) : "");
+}
+
+constexpr int kAddressAttempts = 8;
+
+} // namespace
+
+std::unique_ptr<ScriptedHost> StartTestHost(std::string_view name) {
+    for (int attempt = 0; attempt < kAddressAttempts; ++attempt) {
+        auto host = std::make_unique<ScriptedHost>(TestAddress(AttemptName(name, attempt)));
+        if (host->Start()) return host;
+    }
+    return nullptr;
+}
+
+std::string FreeTestAddress(std::string_view name) {
+    for (int attempt = 0; attempt < kAddressAttempts; ++attempt) {
+        const std::string address = TestAddress(AttemptName(name, attempt));
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return {};
+        const int one = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(kWorldPort);
+        ::inet_pton(AF_INET, address.c_str(), &addr.sin_addr);
+        const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ::close(fd);
+        if (free) return address;
+    }
+    return {};
+}
+
 ScriptedHost::ScriptedHost(std::string address, uint16_t port)
     : m_address(std::move(address)), m_port(port) {}
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -31,6 +32,16 @@ struct Message {
 std::string TestAddress(std::string_view name);
 // The same as a host-order IPv4 number.
 uint32_t TestAddressIpv4(std::string_view name);
+
+class ScriptedHost;
+
+// A started host on the name's loopback address or, when another process holds that one, on the
+// address of "name#1", "name#2" ... (up to 8 tries); null when none could be bound. Connect to
+// its Address(), not to the name's.
+std::unique_ptr<ScriptedHost> StartTestHost(std::string_view name);
+// A loopback address picked the same way on which port 5000 is free now (for a host program
+// started by a test); empty when none is.
+std::string FreeTestAddress(std::string_view name);
 
 class ScriptedHost {
 public:

@@ -155,18 +155,20 @@ private:
 class HostProgramWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        address = host::TestAddress(linktest::CurrentTestName());
         const auto errors = host::ParseHostSettings("account = tester secret\n"
                                                     "character = Aldric, 0, 0, 0, 2\n"
                                                     "character = Mira, 4, 1, 1, 3\n"
                                                     "greeting = Welcome.\n",
                                                     settings);
         ASSERT_TRUE(errors.empty());
-        server = std::make_unique<host::ScriptedHost>(address);
+        server = host::StartTestHost(linktest::CurrentTestName());
+        ASSERT_NE(server, nullptr);
+        address = server->Address();
         host::InstallSettingsWorld(*server, chars, settings);
-        ASSERT_TRUE(server->Start());
     }
-    void TearDown() override { server->Stop(); }
+    void TearDown() override {
+        if (server) server->Stop();
+    }
 
     std::string address;
     host::HostSettings settings;
@@ -211,7 +213,8 @@ TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
 
 // The program itself: started with a settings file, it listens, answers, and ends on SIGTERM.
 TEST(HostProgram, RunsFromASettingsFileAndStopsOnSignal) {
-    const std::string address = host::TestAddress(linktest::CurrentTestName());
+    const std::string address = host::FreeTestAddress(linktest::CurrentTestName());
+    ASSERT_FALSE(address.empty());
     const std::string path = std::string(MV_BINARY_DIR) + "/host_program_test.settings";
     std::ofstream(path) << "account = tester secret\ncharacter = Aldric, 0, 0, 0, 2\n";
     const std::string program = std::string(MV_BINARY_DIR) + "/tests/morvandel-host";

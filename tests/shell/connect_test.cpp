@@ -113,12 +113,17 @@ TEST_F(ConnectTest, LoginAnswersAgainstTheScriptedHost) {
     for (const Case& c : cases) {
         SCOPED_TRACE("login result " + std::to_string(c.result));
         headless::ClearMessageBoxes();
-        host::ScriptedHost server(host::TestAddress("connect-login-" + std::to_string(c.result)));
-        host::InstallBasicWorld(server, {static_cast<uint8_t>(c.result)});
-        if (c.result < 0)
-            server.On(0x01, [](host::ScriptedHost& h, const host::Message&) { h.CloseClient(); });
-        ASSERT_TRUE(server.Start());
-        SetAddress(server.Address());
+        auto server =
+            StartHost("connect-login-" + std::to_string(c.result), [&](host::ScriptedHost& h) {
+                host::BasicWorldOptions options;
+                options.loginResult = static_cast<uint8_t>(c.result);
+                host::InstallBasicWorld(h, options);
+                if (c.result < 0)
+                    h.On(0x01,
+                         [](host::ScriptedHost& h2, const host::Message&) { h2.CloseClient(); });
+            });
+        ASSERT_TRUE(server);
+        SetAddress(server->Address());
         const auto texts = Connect();
         ASSERT_EQ(texts.size(), 1u);
         EXPECT_EQ(texts[0].rfind(c.textStart, 0), 0u) << texts[0];
@@ -135,15 +140,16 @@ TEST_F(ConnectTest, LoginAnswersAgainstTheScriptedHost) {
 }
 
 TEST_F(ConnectTest, AcceptedLoginRunsAllElevenStepsAndDropsWhatCameWithIt) {
-    host::ScriptedHost server(host::TestAddress("connect-ok"));
-    host::InstallBasicWorld(server, {0, 42});
-    // A chat line right behind the answer must not reach the game before its window exists.
-    server.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
-        h.Send(host::ResLoginPayload(0, 42));
-        h.Send(host::TextMsgPayload(0, "too early"));
+    auto server = StartHost("connect-ok", [](host::ScriptedHost& h) {
+        host::InstallBasicWorld(h);
+        // A chat line right behind the answer must not reach the game before its window exists.
+        h.On(0x01, [](host::ScriptedHost& h2, const host::Message&) {
+            h2.Send(host::ResLoginPayload(0, 42));
+            h2.Send(host::TextMsgPayload(0, "too early"));
+        });
     });
-    ASSERT_TRUE(server.Start());
-    SetAddress(server.Address());
+    ASSERT_TRUE(server);
+    SetAddress(server->Address());
     EXPECT_EQ(Connect(), std::vector<std::string>{});
     EXPECT_EQ(g_connectStep, 11);
     EXPECT_EQ(g_quitRequested, 0);
@@ -152,7 +158,7 @@ TEST_F(ConnectTest, AcceptedLoginRunsAllElevenStepsAndDropsWhatCameWithIt) {
     EXPECT_EQ(g_loginAnswerOnly, 0);
     EXPECT_NE(g_worldSocket, INVALID_SOCKET);
     EXPECT_TRUE(dialogs::OpenDialogs().empty());
-    const auto received = server.Received();
+    const auto received = server->Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].type(), 0x01);
     EXPECT_EQ(Field(received[0].payload, 17, 10), "Thalia");
@@ -160,10 +166,10 @@ TEST_F(ConnectTest, AcceptedLoginRunsAllElevenStepsAndDropsWhatCameWithIt) {
 }
 
 TEST_F(ConnectTest, StepTextsAndProgressAdvanceTogether) {
-    host::ScriptedHost server(host::TestAddress("connect-steps"));
-    host::InstallBasicWorld(server);
-    ASSERT_TRUE(server.Start());
-    SetAddress(server.Address());
+    auto server =
+        StartHost("connect-steps", [](host::ScriptedHost& h) { host::InstallBasicWorld(h); });
+    ASSERT_TRUE(server);
+    SetAddress(server->Address());
     // Watch the dialog between steps: each wait of 100 ms follows a step.
     std::vector<std::pair<int, std::string>> seen;
     for (int t = 50; t < 3000; t += 100)
@@ -179,14 +185,15 @@ TEST_F(ConnectTest, StepTextsAndProgressAdvanceTogether) {
 }
 
 TEST_F(ConnectTest, LinkFaultDuringTheLoginIsShownByTheDialog) {
-    host::ScriptedHost server(host::TestAddress("connect-fault"));
-    server.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
-        auto frame = host::EncodeFrame(0, host::ResLoginPayload(0, 1));
-        frame[frame.size() - 2] ^= 0x5A; // spoil the checksum
-        h.SendRaw(frame);
+    auto server = StartHost("connect-fault", [](host::ScriptedHost& h) {
+        h.On(0x01, [](host::ScriptedHost& h2, const host::Message&) {
+            auto frame = host::EncodeFrame(0, host::ResLoginPayload(0, 1));
+            frame[frame.size() - 2] ^= 0x5A; // spoil the checksum
+            h2.SendRaw(frame);
+        });
     });
-    ASSERT_TRUE(server.Start());
-    SetAddress(server.Address());
+    ASSERT_TRUE(server);
+    SetAddress(server->Address());
     const auto texts = Connect();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rfind("Comm Error", 0), 0u) << texts[0];
@@ -195,10 +202,11 @@ TEST_F(ConnectTest, LinkFaultDuringTheLoginIsShownByTheDialog) {
 }
 
 TEST_F(ConnectTest, CancelWhileWaitingForTheAnswerEndsWithoutABox) {
-    host::ScriptedHost server(host::TestAddress("connect-cancel"));
-    server.On(0x01, [](host::ScriptedHost&, const host::Message&) {}); // never answers
-    ASSERT_TRUE(server.Start());
-    SetAddress(server.Address());
+    auto server = StartHost("connect-cancel", [](host::ScriptedHost& h) {
+        h.On(0x01, [](host::ScriptedHost&, const host::Message&) {}); // never answers
+    });
+    ASSERT_TRUE(server);
+    SetAddress(server->Address());
     dialogs::SetAnswerer([&](HWND d, const std::string& name) {
         if (name != "TESTDIAL") return;
         headless::At(headless::NowMs() + 5000, [d] { dialogs::PressButton(d, IDCANCEL); });
@@ -214,6 +222,7 @@ TEST_F(ConnectTest, ConnectAsReadsTheFieldsBeforeItEnds) {
     g_loginId.fill(0);
     g_password.fill(0);
     g_autoUpdate = 1;
+    g_quitRequested = 0;
     dialogs::SetAnswerer([](HWND d, const std::string& name) {
         if (name != "CONNECTDLG") return;
         EXPECT_TRUE(dialogs::Checked(d, IDC_AUTO_UPDATE));

@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/scripted_host.h"
 #include "lib/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
@@ -49,6 +52,19 @@ inline std::vector<std::string> CallNames() {
 }
 
 inline bool WasCalled(const std::string& name) { return !CallsNamed(name).empty(); }
+
+// A scripted host on a loopback address derived from the name; names hash onto 249 addresses,
+// so on a clash with a test running beside this one the next name is tried.
+inline std::unique_ptr<host::ScriptedHost>
+StartHost(const std::string& name, const std::function<void(host::ScriptedHost&)>& install) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        auto server = std::make_unique<host::ScriptedHost>(
+            host::TestAddress(name + (attempt ? "#" + std::to_string(attempt) : "")));
+        install(*server);
+        if (server->Start()) return server;
+    }
+    return nullptr;
+}
 
 class ShellTest : public ::testing::Test {
 protected:

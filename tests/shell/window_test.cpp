@@ -10,6 +10,7 @@
 #include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
 
@@ -177,6 +178,7 @@ TEST_F(WindowTest, TypedCharactersGoThroughTheirChain) {
         fwd::ClearAnswers();
         for (const char* name : c.open) fwd::SetAnswer(name, 1);
         g_currentScreen = c.screen;
+        CloseChatEntry(); // the case that opened the real entry leaves it up
         Calls().clear();
         Send(WM_CHAR, c.ch);
         EXPECT_EQ(Trace(), c.calls);

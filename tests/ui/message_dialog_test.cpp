@@ -242,3 +242,25 @@ TEST_F(Dialog, ClosingMidDragReleasesThePointer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Dialog, TextFromAFile) {
+    const std::string path = std::string(MV_BINARY_DIR) + "/dialog_text_test.txt";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Welcome to Morvandel, traveller.", f);
+        std::fclose(f);
+    }
+    g_messageDialog = new MessageDialog(&g_defaultDialogDesc, path.c_str(), 1, owner, 0);
+    EXPECT_EQ(g_dialogLines.count, 1);
+    EXPECT_STREQ(g_dialogLines.lines[0].get(), "Welcome to Morvandel, traveller.");
+    CloseMessageDialog();
+    // A missing file opens an empty dialog.
+    g_messageDialog = new MessageDialog(&g_defaultDialogDesc, "no/such/file.txt", 1, owner, 0);
+    EXPECT_EQ(g_dialogLines.count, 0);
+    std::remove(path.c_str());
+}
+
+} // namespace

@@ -239,3 +239,35 @@ TEST_F(TextWindowTest, PadlockShowsTheLock) {
 }
 
 } // namespace
+
+namespace {
+
+// Scrolling by one line moves the drawn pixels; the result must be what a full redraw shows.
+TEST_F(TextWindowTest, LineScrollMatchesARedraw) {
+    Make();
+    for (int i = 0; i < 40; ++i)
+        window->AddTextQuiet(("Line number " + std::to_string(i) + " of the log").c_str(),
+                             i % 2 ? 255 : 253);
+    window->Draw();
+    auto textArea = [&] {
+        std::vector<uint8_t> out;
+        for (int y = window->TextTop(); y <= window->RowBaseline(16) + 3; ++y)
+            for (int x = window->TextLeft() - 1; x <= window->TextRight(); ++x)
+                out.push_back(Px(x, y));
+        return out;
+    };
+    window->ScrollUpLine();
+    window->ScrollUpLine();
+    window->ScrollDownLine();
+    const auto scrolled = textArea();
+    const int first = window->FirstVisible();
+    // The same view drawn from scratch: page to the top, then down to the same line.
+    window->PageUp();
+    window->PageUp();
+    while (window->FirstVisible() < first) window->ScrollDownLine();
+    window->Draw();
+    EXPECT_EQ(window->FirstVisible(), first);
+    EXPECT_EQ(scrolled, textArea());
+}
+
+} // namespace

@@ -14,6 +14,13 @@
 
 namespace {
 
+// A packed field as a value: gtest compares through references, which must not bind to a
+// misaligned field (with GCC, unary plus does not copy a 32-bit one).
+template <class T>
+T Val(T v) {
+    return v;
+}
+
 namespace ff = fileformat;
 
 class MapCommentsTest : public WorldDirTest {
@@ -44,9 +51,9 @@ TEST_F(MapCommentsTest, GeneratedFileLoadsAndRoundTripsKeepingOthersInOrder) {
     ASSERT_EQ(g_mapComments.count, 4);
     EXPECT_STREQ(g_mapComments.Text(1), "Mine: trap");
     const MapCommentRec* r = g_mapComments.Record(1);
-    EXPECT_EQ(+r->charId, 22u); // packed fields are compared as copies
-    EXPECT_EQ(+r->anchorX, 50);
-    EXPECT_EQ(+r->labelY, 80);
+    EXPECT_EQ(Val(r->charId), 22u); // packed fields are compared as copies
+    EXPECT_EQ(Val(r->anchorX), 50);
+    EXPECT_EQ(Val(r->labelY), 80);
     EXPECT_EQ(g_mapComments.ColourIndex(1), 3);
     EXPECT_EQ(MapCommentPaletteColour(g_mapComments.ColourIndex(1)), 251);
 
@@ -66,12 +73,12 @@ TEST_F(MapCommentsTest, GeneratedFileLoadsAndRoundTripsKeepingOthersInOrder) {
     const char* expected[] = {"Other's stairs", "Other module", "Mine: fountain (dry)",
                               "Mine: new"};
     for (int i = 0; i < 4; ++i) EXPECT_STREQ(g_mapComments.Text(i), expected[i]) << i;
-    EXPECT_EQ(+g_mapComments.Record(0)->charId, 11u);
-    EXPECT_EQ(+g_mapComments.Record(1)->moduleId, 8u);
-    EXPECT_EQ(+g_mapComments.Record(2)->labelX, -5);
-    EXPECT_EQ(+g_mapComments.Record(2)->colour, 2);
-    EXPECT_EQ(+g_mapComments.Record(3)->charId, 22u);
-    EXPECT_EQ(+g_mapComments.Record(3)->mapNo, 3);
+    EXPECT_EQ(Val(g_mapComments.Record(0)->charId), 11u);
+    EXPECT_EQ(Val(g_mapComments.Record(1)->moduleId), 8u);
+    EXPECT_EQ(Val(g_mapComments.Record(2)->labelX), -5);
+    EXPECT_EQ(Val(g_mapComments.Record(2)->colour), 2);
+    EXPECT_EQ(Val(g_mapComments.Record(3)->charId), 22u);
+    EXPECT_EQ(Val(g_mapComments.Record(3)->mapNo), 3);
     EXPECT_EQ(MapCommentPaletteColour(g_mapComments.ColourIndex(3)), 255);
     EXPECT_STREQ(g_mapComments.Text(9), "");
     EXPECT_EQ(g_quitGameCount, quits0_);
@@ -93,6 +100,19 @@ TEST_F(MapCommentsTest, DeletingTheLastCommentDeletesTheFile) {
     EXPECT_FALSE(g_mapComments.loaded);
 }
 
+TEST_F(MapCommentsTest, FailedSaveKeepsThePreviousFile) {
+    ASSERT_EQ(AddMapComment(0, 1, 5, 5, 10, 10, "Kept"), 1);
+    g_mapComments.Save();
+    const std::vector<uint8_t> before = ReadBytes(kCommentFileName);
+    std::filesystem::create_directory(std::string(kCommentFileName) + ".new");
+    ASSERT_EQ(AddMapComment(0, 1, 5, 5, 10, 10, "Lost"), 1);
+    g_mapComments.Save();
+    EXPECT_EQ(ReadBytes(kCommentFileName), before);
+    Reload();
+    EXPECT_EQ(g_mapComments.count, 1);
+    EXPECT_STREQ(g_mapComments.Text(0), "Kept");
+}
+
 TEST_F(MapCommentsTest, TableHoldsFourThousand) {
     for (int i = 0; i < ff::kCommentMaxCount; ++i)
         ASSERT_EQ(AddMapComment(0, 0, 0, 0, i, i, "x"), 1);
@@ -100,7 +120,7 @@ TEST_F(MapCommentsTest, TableHoldsFourThousand) {
     g_mapComments.Save();
     Reload();
     EXPECT_EQ(g_mapComments.count, ff::kCommentMaxCount);
-    EXPECT_EQ(+g_mapComments.Record(3999)->labelX, 3999);
+    EXPECT_EQ(Val(g_mapComments.Record(3999)->labelX), 3999);
 }
 
 struct Damage {

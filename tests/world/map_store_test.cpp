@@ -163,6 +163,38 @@ TEST_F(MapStoreTest, SaveWithoutACurrentRecordDoesNothing) {
     EXPECT_FALSE(Exists(std::string(kMapFileName) + ".new"));
 }
 
+TEST_F(MapStoreTest, FailedSavesKeepThePreviousFile) {
+    OpenMapFile();
+    Select("Aldric");
+    Explore(0, 1);
+    const std::vector<uint8_t> before = ReadBytes(kMapFileName);
+    // The temporary file cannot be made, as on a full disk.
+    std::filesystem::create_directory(std::string(kMapFileName) + ".new");
+    g_exploredMap[5 * 104 + 6 * 4 + 2] = 2;
+    SaveCurrentMap();
+    LoadMapIntoDungeon(1, kModule); // a new map fails to go in as well
+    SaveCurrentMap();               // and with no current record nothing is tried
+    EXPECT_EQ(ReadBytes(kMapFileName), before);
+    EXPECT_EQ(g_quitGameCount, quits0_);
+
+    std::filesystem::remove(std::string(kMapFileName) + ".new");
+    EXPECT_EQ(Mark(0), 1);
+    Explore(0, 3);
+    ShutMapFile();
+    OpenMapFile();
+    Select("Aldric");
+    EXPECT_EQ(Mark(0), 3);
+    EXPECT_EQ(MFGetNextMapNo(0, kModule), 0); // map 1 never got in
+}
+
+TEST_F(MapStoreTest, UnreadableFileIsNotReplaced) {
+    std::filesystem::create_directory(kMapFileName); // there, but cannot be read as a file
+    OpenMapFile();
+    EXPECT_STREQ(g_exitMessage, "unable to open map resource");
+    EXPECT_FALSE(MapFileOpen());
+    EXPECT_TRUE(std::filesystem::is_directory(kMapFileName));
+}
+
 TEST_F(MapStoreTest, TwentyFirstCharacterIsRefused) {
     OpenMapFile();
     for (int i = 0; i < 20; ++i) Select("Char" + std::to_string(i));

@@ -17,6 +17,13 @@
 
 namespace {
 
+// A packed field as a value: gtest compares through references, which must not bind to a
+// misaligned field (with GCC, unary plus does not copy a 32-bit one).
+template <class T>
+T Val(T v) {
+    return v;
+}
+
 using assetgen::ModuleDesc;
 using assetgen::ModuleLayout;
 
@@ -151,7 +158,7 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
 
     const GameModule& m = g_gameModule;
     EXPECT_STREQ(m.header.moduleName, "Generated Module");
-    EXPECT_EQ(+m.header.moduleId, 7); // packed fields are compared as copies
+    EXPECT_EQ(Val(m.header.moduleId), 7); // packed fields are compared as copies
     EXPECT_EQ(m.levelCount, 3);
     EXPECT_EQ(g_restoreX, 3);
     EXPECT_EQ(g_restoreY, 4);
@@ -184,7 +191,7 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
     EXPECT_EQ(FindScriptTrigger(255, 3, 2, 200), 6); // compared as signed bytes
     EXPECT_EQ(FindScriptTrigger(2, 2, 0, 9), -1);
     const ScriptTrigger& t = m.triggers[2];
-    ASSERT_EQ(+t.codeLength, 4);
+    ASSERT_EQ(Val(t.codeLength), 4);
     EXPECT_EQ(m.scriptCode[t.codeOffset + 1], 0x10);
     EXPECT_EQ(m.scriptCode.back(), 0); // one zero byte past the code
 

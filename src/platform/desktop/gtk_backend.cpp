@@ -47,6 +47,22 @@ std::string ToUtf8(std::string_view text) {
     return out;
 }
 
+// "&Login ID:" marks its access key with '&' ("&&" is a plain one); GTK marks it with '_'.
+std::string Mnemonic(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            out += text[i + 1] == '&' ? "&" : "_";
+            if (text[i + 1] == '&') ++i;
+        } else if (text[i] == '_') {
+            out += "__";
+        } else {
+            out += text[i];
+        }
+    }
+    return ToUtf8(out);
+}
+
 std::string FromUtf8(const char* text) {
     std::string out;
     for (const char* p = text; p && *p;) {
@@ -119,9 +135,10 @@ private:
         for (const auto& c : t.controls) {
             GtkWidget* w = nullptr;
             const std::string text = ToUtf8(c.text);
+            const std::string label = Mnemonic(c.text);
             switch (c.kind) {
             case ControlKind::Static:
-                w = gtk_label_new_with_mnemonic(text.c_str());
+                w = gtk_label_new_with_mnemonic(label.c_str());
                 gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
                 gtk_label_set_xalign(GTK_LABEL(w), 0);
                 gtk_label_set_max_width_chars(GTK_LABEL(w), std::max(1, Dx(c.width) / 7));
@@ -144,13 +161,13 @@ private:
                                       new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
                 break;
             case ControlKind::CheckBox:
-                w = gtk_check_button_new_with_mnemonic(text.c_str());
+                w = gtk_check_button_new_with_mnemonic(label.c_str());
                 g_signal_connect_data(w, "toggled", G_CALLBACK(OnToggled),
                                       new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
                 break;
             case ControlKind::Button:
             case ControlKind::DefaultButton:
-                w = gtk_button_new_with_mnemonic(text.c_str());
+                w = gtk_button_new_with_mnemonic(label.c_str());
                 if (c.kind == ControlKind::DefaultButton) gtk_widget_set_can_default(w, TRUE);
                 g_signal_connect_data(w, "clicked", G_CALLBACK(OnClicked),
                                       new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));

@@ -151,19 +151,18 @@ bool OpenFace(GdiFont& f) {
     bool bold = lf.lfWeight >= 600;
     bool italic = lf.lfItalic != 0;
     std::string_view faceName(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
-    std::vector<std::string> candidates;
-    if (auto file = LiberationFile(faceName, bold, italic); !file.empty())
-        candidates.push_back(file);
-    if (auto file = FontconfigFile(faceName, bold, italic); !file.empty())
-        candidates.push_back(file);
-    candidates.push_back(LiberationFile("Arial", bold, italic));
-    for (const auto& file : candidates) {
-        if (FT_New_Face(lib, file.c_str(), 0, &f.face) == 0) {
-            f.file = file;
-            break;
+    auto open = [&](const std::string& file) {
+        if (file.empty() || FT_New_Face(lib, file.c_str(), 0, &f.face) != 0) {
+            f.face = nullptr;
+            return false;
         }
-        f.face = nullptr;
-    }
+        f.file = file;
+        return true;
+    };
+    // Fontconfig is asked only for a face the Liberation files do not stand in for.
+    if (!open(LiberationFile(faceName, bold, italic)) &&
+        !open(FontconfigFile(faceName, bold, italic)))
+        open(LiberationFile("Arial", bold, italic));
     if (!f.face) return false;
 
     FT_Face face = f.face;

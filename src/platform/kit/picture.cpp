@@ -2,8 +2,10 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace kit {
 namespace {
@@ -11,6 +13,46 @@ namespace {
 uint16_t U16(std::span<const uint8_t> d, size_t at) { return d[at] | (d[at + 1] << 8); }
 uint32_t U32(std::span<const uint8_t> d, size_t at) {
     return d[at] | (d[at + 1] << 8) | (d[at + 2] << 16) | (uint32_t{d[at + 3]} << 24);
+}
+
+// RLE8 or RLE4 pixel data into out (sized and zeroed): pixels beyond the picture are dropped,
+// runs that end early leave the rest at 0, a stored stretch cut short refuses the picture.
+bool DecodeBmpRuns(std::span<const uint8_t> d, int bits, Picture* out) {
+    const int width = out->width, height = out->height;
+    int x = 0, y = 0; // y counts rows from the bottom
+    auto put = [&](uint8_t v) {
+        if (x >= width) return; // past the row's end: dropped
+        out->pixels[static_cast<size_t>(height - 1 - y) * width + x] = v;
+        ++x;
+    };
+    size_t at = 0;
+    while (at + 1 < d.size() && y < height) {
+        const uint8_t count = d[at], value = d[at + 1];
+        at += 2;
+        if (count > 0) {
+            for (int k = 0; k < count; ++k)
+                put(bits == 8 ? value : (k & 1) ? value & 0x0F : value >> 4);
+            continue;
+        }
+        if (value == 0) { // end of the row
+            x = 0, ++y;
+        } else if (value == 1) { // end of the picture
+            break;
+        } else if (value == 2) { // a jump right and up
+            if (at + 1 >= d.size()) break;
+            x = std::min(x + d[at], width), y += d[at + 1];
+            at += 2;
+        } else { // value pixels stored as they are, padded to an even byte count
+            const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            if (bytes > d.size() - at) return false;
+            for (int k = 0; k < value; ++k) {
+                const uint8_t b = d[at + (bits == 8 ? k : k / 2)];
+                put(bits == 8 ? b : (k & 1) ? b & 0x0F : b >> 4);
+            }
+            at += bytes + (bytes & 1);
+        }
+    }
+    return true;
 }
 
 constexpr size_t kPcxHeader = 128;
@@ -21,13 +63,16 @@ constexpr int kMaxRowBytes = 4096;
 bool DecodePcxPicture(std::span<const uint8_t> data, Picture* out) {
     if (!out || data.size() < kPcxHeader || data[0] != 0x0A) return false;
     const int encoding = data[2], bits = data[3], planes = data[65];
-    if (encoding > 1 || bits != 8 || planes != 1) return false;
+    // 256 colours in one plane, or up to 16 as packed pixels or one-bit planes.
+    const bool packed = planes == 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8);
+    const bool planar = bits == 1 && planes >= 2 && planes <= 4;
+    if (encoding > 1 || (!packed && !planar)) return false;
     const int xmin = U16(data, 4), ymin = U16(data, 6), xmax = U16(data, 8), ymax = U16(data, 10);
     if (xmax < xmin || ymax < ymin) return false;
     const int width = xmax - xmin + 1, height = ymax - ymin + 1;
     if (width > kScreenWidth || height > kScreenHeight) return false;
     const int lineBytes = U16(data, 66);
-    if (lineBytes < width || lineBytes > kMaxRowBytes) return false;
+    if (lineBytes * 8 < width * bits || lineBytes > kMaxRowBytes) return false;
 
     out->width = width;
     out->height = height;
@@ -38,17 +83,36 @@ bool DecodePcxPicture(std::span<const uint8_t> data, Picture* out) {
     // Data ends where the 256-colour palette starts, when there is one.
     size_t end = data.size();
     bool palette256 = false;
-    if (data[1] >= 5 && data.size() >= kPcxHeader + 769 && data[data.size() - 769] == 0x0C) {
+    if (bits == 8 && data[1] >= 5 && data.size() >= kPcxHeader + 769 &&
+        data[data.size() - 769] == 0x0C) {
         palette256 = true;
         end = data.size() - 769;
     }
-    const size_t total = static_cast<size_t>(lineBytes) * height;
+    // A row holds one line of bytes per plane.
+    const size_t rowBytes = static_cast<size_t>(lineBytes) * planes;
+    std::vector<uint8_t> row(rowBytes);
+    const size_t total = rowBytes * height;
     size_t at = kPcxHeader, placed = 0;
+    auto flush = [&](int y) {
+        uint8_t* dst = &out->pixels[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                dst[x] = row[x];
+            } else if (packed) {
+                const int shift = 8 - bits - (x * bits) % 8;
+                dst[x] = static_cast<uint8_t>((row[x * bits / 8] >> shift) & ((1 << bits) - 1));
+            } else {
+                uint8_t v = 0;
+                for (int p = 0; p < planes; ++p)
+                    v |= ((row[p * lineBytes + x / 8] >> (7 - x % 8)) & 1) << p;
+                dst[x] = v;
+            }
+        }
+    };
     auto put = [&](uint8_t v, size_t count) {
         for (; count > 0 && placed < total; --count, ++placed) {
-            const size_t col = placed % lineBytes;
-            if (col < static_cast<size_t>(width))
-                out->pixels[(placed / lineBytes) * width + col] = v;
+            row[placed % rowBytes] = v;
+            if ((placed + 1) % rowBytes == 0) flush(static_cast<int>(placed / rowBytes));
         }
     };
     while (placed < total) {
@@ -106,7 +170,10 @@ bool DecodeBmpPicture(std::span<const uint8_t> data, Picture* out) {
     const bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0 || width > kScreenWidth || height > kScreenHeight) return false;
-    if ((bits != 1 && bits != 4 && bits != 8) || compression != 0) return false;
+    if (bits != 1 && bits != 4 && bits != 8) return false;
+    // Run-length pictures (as common tools write them) are stored bottom row first.
+    const bool rle = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
+    if ((compression != 0 && !rle) || (rle && topDown)) return false;
     const uint32_t maxColours = 1u << bits;
     if (colours == 0 || colours > maxColours) colours = maxColours;
 
@@ -121,6 +188,14 @@ bool DecodeBmpPicture(std::span<const uint8_t> data, Picture* out) {
     }
     out->colours = static_cast<int>(colours);
 
+    if (rle) {
+        if (pixelsAt > data.size()) return false;
+        out->width = width;
+        out->height = height;
+        out->x = out->y = 0;
+        out->pixels.assign(static_cast<size_t>(width) * height, 0);
+        return DecodeBmpRuns(data.subspan(pixelsAt), bits, out);
+    }
     const size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
     if (pixelsAt > data.size() || (data.size() - pixelsAt) / stride < static_cast<size_t>(height))
         return false;

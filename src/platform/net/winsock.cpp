@@ -154,9 +154,16 @@ struct LookupTask {
     std::mutex mutex;
     bool cancelled = false;
 };
-std::mutex g_tasksMutex;
-std::map<std::uintptr_t, std::shared_ptr<LookupTask>> g_tasks;
-std::uintptr_t g_nextTask = 0;
+// Never destroyed: a detached look-up worker may still be finishing while the process exits.
+struct LookupTable {
+    std::mutex mutex;
+    std::map<std::uintptr_t, std::shared_ptr<LookupTask>> tasks;
+    std::uintptr_t nextTask = 0;
+};
+LookupTable& Lookups() {
+    static LookupTable* table = new LookupTable;
+    return *table;
+}
 
 } // namespace
 
@@ -303,9 +310,9 @@ HANDLE WSAAsyncGetHostByName(HWND hwnd, UINT message, const char* name, char* bu
     auto task = std::make_shared<LookupTask>();
     std::uintptr_t id;
     {
-        std::lock_guard lock(g_tasksMutex);
-        id = ++g_nextTask;
-        g_tasks[id] = task;
+        std::lock_guard lock(Lookups().mutex);
+        id = ++Lookups().nextTask;
+        Lookups().tasks[id] = task;
     }
     std::string host = name;
     const std::size_t capacity = static_cast<std::size_t>(bufferLength);
@@ -343,12 +350,12 @@ HANDLE WSAAsyncGetHostByName(HWND hwnd, UINT message, const char* name, char* bu
                     WSAMAKEASYNCREPLY(static_cast<WORD>(sizeof entry), static_cast<WORD>(error)));
                 task->cancelled = true; // done: a late cancel has nothing to stop
             }
-            std::lock_guard tasksLock(g_tasksMutex);
-            g_tasks.erase(id);
+            std::lock_guard tasksLock(Lookups().mutex);
+            Lookups().tasks.erase(id);
         }).detach();
     } catch (const std::system_error&) {
-        std::lock_guard lock(g_tasksMutex);
-        g_tasks.erase(id);
+        std::lock_guard lock(Lookups().mutex);
+        Lookups().tasks.erase(id);
         t_lastError = WSAENOBUFS;
         return nullptr;
     }
@@ -358,9 +365,9 @@ HANDLE WSAAsyncGetHostByName(HWND hwnd, UINT message, const char* name, char* bu
 int WSACancelAsyncRequest(HANDLE handle) {
     std::shared_ptr<LookupTask> task;
     {
-        std::lock_guard lock(g_tasksMutex);
-        auto it = g_tasks.find(reinterpret_cast<std::uintptr_t>(handle));
-        if (it != g_tasks.end()) task = it->second;
+        std::lock_guard lock(Lookups().mutex);
+        auto it = Lookups().tasks.find(reinterpret_cast<std::uintptr_t>(handle));
+        if (it != Lookups().tasks.end()) task = it->second;
     }
     if (!task) return Fail(WSAEINVAL);
     std::lock_guard lock(task->mutex);
@@ -442,8 +449,8 @@ bool DeliverSocketReadiness(std::span<const pollfd> ready) {
 }
 
 bool LookupsInFlight() {
-    std::lock_guard lock(g_tasksMutex);
-    return !g_tasks.empty();
+    std::lock_guard lock(Lookups().mutex);
+    return !Lookups().tasks.empty();
 }
 
 bool PollSocketNotices(int timeoutMs, int extraFd) {

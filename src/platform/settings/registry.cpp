@@ -78,6 +78,8 @@ bool ValidValueName(std::string_view name) {
 }
 
 std::string DefaultDirectory() {
+    // A run of its own (the run command, a scratch start directory) keeps its settings apart.
+    if (const char* own = std::getenv("MORVANDEL_CONFIG_DIR"); own && own[0] == '/') return own;
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (xdg && xdg[0] == '/') {

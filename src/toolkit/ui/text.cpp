@@ -1,6 +1,9 @@
 #include "toolkit/ui/text.h"
 
+#include "common/screens.h"
 #include "platform/kit/fg.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
 
 #include <cstring>
 
@@ -62,7 +65,14 @@ void CreateInterfaceFonts() {
     g_fontMedium = CreateFontIndirect(&lf);
 }
 
-void InitFontsAndTooltips() { CreateInterfaceFonts(); }
+void InitFontsAndTooltips() {
+    ClearChatHistory();
+    HideHoverRecord(SCR_TOWN_MAP);
+    HideHoverRecord(SCR_ARENA_DISTRICT);
+    InstallHoverLabelPairs();
+    CreateInterfaceFonts();
+    ClearMessageQueue();
+}
 
 void WinPrintText(HFONT font, const char* text, int count) {
     const int n = BoundedCount(text, count);

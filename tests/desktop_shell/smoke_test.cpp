@@ -1,0 +1,154 @@
+// The start on the real desktop back end under a real X display (Xvfb): Connect As, the login
+// against the scripted host, the opening, the character list; then a screenshot of the game
+// window is compared with the image the client put on the display, through its palette.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+#include "common/screens.h"
+#include "host/char_world.h"
+#include "host/host_settings.h"
+#include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/kit/display.h"
+#include "shell/connect.h"
+#include "shell/quit.h"
+#include "shell/shell_fixture.h"
+#include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
+#include "town/char_select.h"
+
+namespace {
+
+using namespace shelltest;
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t At(int x, int y) const {
+        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    }
+};
+
+bool ReadPpm(const std::string& path, Screenshot& out) {
+    std::ifstream f(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    f >> magic >> out.width >> out.height >> maxval;
+    f.get();
+    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
+    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
+    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
+    return static_cast<bool>(f);
+}
+
+// Looks at the client from its own thread, on a timer of a window of the test's.
+struct Probe {
+    std::string shotPath;
+    uint64_t firstSeen = 0;
+    bool compared = false;
+    int checked = 0, mismatched = 0;
+    std::set<uint32_t> colours; // of the points compared
+    std::vector<std::string> names;
+    kit::ViewMapping mapping{};
+};
+Probe* g_probe = nullptr;
+
+void Compare(Probe& p) {
+    Screenshot shot;
+    ASSERT_TRUE(desktop::SaveWindowScreenshot(p.shotPath.c_str()));
+    ASSERT_TRUE(ReadPpm(p.shotPath, shot));
+    p.mapping = kit::ComputeViewMapping(shot.width, shot.height);
+    const kit::DisplayFrame& frame = kit::ShownFrame();
+    for (int y = 0; y < 480; y += 3)
+        for (int x = 0; x < 640; x += 3) {
+            const uint8_t* c = &frame.palette[frame.pixels[y * 640 + x] * 3];
+            const uint32_t want = (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+            const int wx = p.mapping.offsetX + x * p.mapping.scale;
+            const int wy = p.mapping.offsetY + y * p.mapping.scale;
+            if (wx >= shot.width || wy >= shot.height) continue;
+            ++p.checked;
+            p.colours.insert(want);
+            if (shot.At(wx, wy) != want) ++p.mismatched;
+        }
+}
+
+LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER || !g_probe || g_probe->compared) {
+        return DefWindowProc(window, message, wParam, lParam);
+    }
+    Probe& p = *g_probe;
+    if (g_currentScreen != SCR_CHARACTER_SELECT) return 0;
+    const uint64_t now = GetTickCount();
+    if (!p.firstSeen) p.firstSeen = now;
+    // Wait for the list to fade in (it needs the window active; give up waiting after 4 s).
+    const bool fadedIn = kit::ShownFrame().palette == g_workPalette;
+    if (!fadedIn && now - p.firstSeen < 4000) return 0;
+    p.compared = true;
+    for (int row = 0; row < g_charListCount; ++row) p.names.emplace_back(CharListName(row));
+    Compare(p);
+    PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
+    return 0;
+}
+
+class DesktopStart : public ShellTest {};
+
+TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!desktop::Install()) GTEST_SKIP() << "no display";
+    GenerateAssets();
+    host::HostSettings world;
+    host::CharWorld chars;
+    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
+    auto server = StartHost("desktop-start", [&](host::ScriptedHost& h) {
+        host::InstallSettingsWorld(h, chars, world);
+    });
+    ASSERT_TRUE(server);
+    PutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
+    std::array<char, 50> address{};
+    std::strncpy(address.data(), server->Address().c_str(), 49);
+    PutBytes(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\Morvandel", "WorldAddress", address.data(), 50,
+             REG_SZ);
+
+    dialogs::SetAnswerer([](HWND d, const std::string& name) {
+        if (name != "CONNECTDLG") return;
+        dialogs::TypeText(d, IDC_LOGIN_ID, "Thalia");
+        dialogs::TypeText(d, IDC_PASSWORD, "secret");
+        dialogs::PressButton(d, IDOK);
+    });
+    Probe probe;
+    probe.shotPath = dir + "/window.ppm";
+    g_probe = &probe;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ProbeProc;
+    wc.lpszClassName = "SmokeProbe";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND probeWindow = CreateWindowEx(0, "SmokeProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+    SetTimer(probeWindow, 1, 100, nullptr);
+
+    std::string commandLine;
+    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    g_probe = nullptr;
+    dialogs::SetAnswerer(nullptr);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_exitMessage, nullptr);
+    ASSERT_TRUE(probe.compared);
+    EXPECT_EQ(probe.names, std::vector<std::string>{"Aldric"});
+    EXPECT_GE(probe.mapping.scale, 1);
+    EXPECT_GT(probe.checked, 30000);
+    EXPECT_GT(probe.colours.size(), 8u); // a picture, not an empty screen
+    // The software cursor may cover a few of the points.
+    EXPECT_LT(probe.mismatched, probe.checked / 100) << probe.mismatched << " of " << probe.checked;
+    const auto received = server->Received();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[0].type(), 0x01);
+    EXPECT_EQ(received[1].type(), 0x28);
+}
+
+} // namespace
