@@ -1,5 +1,6 @@
 #include "host/host_settings.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <fstream>
@@ -123,7 +124,11 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);
-    for (const CharSheet& sheet : settings.characters) chars.Add(sheet);
+    // Installing again (on another host, after an address clash) does not add them twice.
+    const std::vector<std::string> present = chars.Names();
+    for (const CharSheet& sheet : settings.characters)
+        if (std::find(present.begin(), present.end(), sheet.name) == present.end())
+            chars.Add(sheet);
     chars.Install(host);
     if (settings.greeting.empty()) return;
     // The greeting follows the first character list after each login, when the game window

@@ -37,7 +37,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list. `chars` must outlive the host's handlers.
+// after the first character list. `chars` must outlive the host's handlers; characters it
+// already holds by name are not added again.
 void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
 
 } // namespace host

@@ -197,6 +197,12 @@ TEST_F(HostProgramWorld, LoginListAndGreetingOncePerLogin) {
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].sequence, i + 1);
 }
 
+TEST_F(HostProgramWorld, InstallingAgainAddsNoCharacterTwice) {
+    host::ScriptedHost other("127.0.0.1");
+    host::InstallSettingsWorld(other, chars, settings);
+    EXPECT_EQ(chars.Names(), (std::vector<std::string>{"Aldric", "Mira"}));
+}
+
 TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
     for (int round = 0; round < 2; ++round) {
         RawClient client(address);

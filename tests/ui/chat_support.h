@@ -12,11 +12,43 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 
 namespace chattest {
 
+// The chat, hover and pop-up state as at start, so that cases also pass in one process.
+inline void ResetChatState() {
+    CloseMessageDialog();
+    DeleteTextWindow(g_textWindow);
+    g_textWindow = nullptr;
+    ClearChatHistory();
+    ClearMessageQueue();
+    for (RecentNames* list : {&g_colonNames, &g_doubleArrowNames, &g_arrowNames}) list->Clear();
+    g_chatEntryOpen = 0;
+    g_chatEntryHidden = 0;
+    g_chatInput.fill('\0');
+    g_chatInputLength = 0;
+    g_textPromptOpen = 0;
+    g_noticeBoxOpen = 0;
+    FreeScratchBuffer();
+    ResumeHoverLabel();
+    g_hoverLabel = nullptr;
+    for (int s = SCR_TOWN_MAP; s <= SCR_ARENA_RESULTS; ++s)
+        if (HoverLabel* r = HoverLabelForScreen(s)) *r = HoverLabel{};
+    SetLetterTipFunctions(nullptr, nullptr);
+    ResetHoverLabelColours();
+}
+
 inline void ResetToolkit(int screen) {
+    ResetChatState();
     headless::Install();
     kit::ResetKit();
     g_appActive = 1;

@@ -57,6 +57,7 @@ TEST(RecipientLists, LinesNameRecipientsByTheirForm) {
 }
 
 TEST(RecipientLists, OrderByUseMatchOnFourteenCharactersAndEvictTheLeastUsed) {
+    chattest::ResetChatState();
     g_colonNames.Add("ann");
     g_colonNames.Add("ziz");
     g_colonNames.Add("Ziz");
@@ -88,6 +89,7 @@ TEST(RecipientLists, OrderByUseMatchOnFourteenCharactersAndEvictTheLeastUsed) {
 }
 
 TEST(RecipientLists, GoneRecipientLeavesOnlyItsOwnList) {
+    chattest::ResetChatState();
     NoteRecipient("ziz: a");
     NoteRecipient(">>ziz: b");
     NoteRecipient(">ziz c");
@@ -102,6 +104,7 @@ TEST(RecipientLists, GoneRecipientLeavesOnlyItsOwnList) {
 }
 
 TEST(RecipientLists, HostMessageRecipientGoneDropsTheName) {
+    chattest::ResetChatState();
     NoteRecipient("ziz: a");
     NoteRecipient(">ann b");
     const uint8_t plain[] = {0x39, 'z', 'i', 'z', 0, 'x'};

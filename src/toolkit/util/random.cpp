@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "platform/win/win.h"
+
 namespace {
 
 constexpr int32_t kModulus = 0x7FFFFFFF;
@@ -19,7 +21,7 @@ int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
 R250Random& Generator() {
     // Lives until the process ends, like the rest of the client's globals.
     if (g_random == nullptr) {
-        static R250Random instance(static_cast<uint32_t>(std::time(nullptr)));
+        static R250Random instance(static_cast<uint32_t>(CalendarTime()));
         g_random = &instance;
     }
     return *g_random;
