@@ -1,15 +1,18 @@
-// The client's start and its idle loop, each measured in a child process of its own (a fresh
-// start, and CPU time that is the client's alone) against the scripted host running here.
+// The client's whole start as a player meets it, each run in a child process of its own (a
+// fresh start, CPU time that is the client's alone) against the scripted host running here.
+// bench_shell_start and bench_shell_idle measure the start from the WinMain call and the town
+// map entered directly, headless; this one adds what they do not reach:
 //
-//   start to Connect As: from before the child is started to the moment the Connect As dialog
-//     is shown; goal under 150 ms (median of 15 starts).
-//   idle on the town map: the child logs in, takes the first character of the list to the
-//     town map and then does nothing for 10 s of real time; the process CPU time spent over
-//     those 10 s, as a share of one core; goal below 1%.
+//   idle on the town map reached the player's way: log in, the opening, the character list,
+//     the first character taken to the town map, then nothing for 10 s of real time; the
+//     process CPU time over those 10 s as a share of one core; goal below 1%. Headless and,
+//     with a display, on the desktop back end, where it is also measured with the per-frame
+//     work turned off on arrival (what the desktop wait alone costs).
+//   start to Connect As on the desktop back end: from before the process is started (loading
+//     GTK included) to the Connect As dialog shown; goal under 150 ms (median of 15 starts).
 //
-// Each runs on the headless back end and, when a display is there (DISPLAY), on the desktop
-// back end too. A plain timed program: Google Benchmark's options are ignored; --only=TEXT runs
-// only the measures whose child mode contains TEXT (headless-start, desktop-idle-waitonly ...).
+// A plain timed program: Google Benchmark's options are ignored; --only=TEXT runs only the
+// measures whose child mode contains TEXT (desktop-start, headless-idle, desktop-idle-waitonly).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -344,17 +347,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<std::string> backEnds = {"headless"};
+    const std::string& address = server->Address();
+    MeasureIdle(self, "headless", address, dir, false);
+    bool desktop = false;
 #ifdef MV_BENCH_DESKTOP
-    if (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) backEnds.push_back("desktop");
+    desktop = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
 #endif
-    for (const auto& b : backEnds) MeasureStart(self, b, server->Address(), dir);
-    for (const auto& b : backEnds) {
-        MeasureIdle(self, b, server->Address(), dir, false);
-        // The same with the per-frame work off: what the layer's wait alone costs.
-        MeasureIdle(self, b, server->Address(), dir, true);
+    if (desktop) {
+        MeasureStart(self, "desktop", address, dir);
+        MeasureIdle(self, "desktop", address, dir, false);
+        MeasureIdle(self, "desktop", address, dir, true);
+    } else {
+        std::printf("(no display: the desktop back end was not measured)\n");
     }
-    if (backEnds.size() == 1) std::printf("(no display: the desktop back end was not measured)\n");
     server->Stop();
     std::filesystem::remove_all(dir);
     return 0;
