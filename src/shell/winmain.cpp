@@ -35,6 +35,7 @@ int32_t g_initDone = 0;
 int32_t g_appActive = 0;
 int32_t g_screenShown = 0;
 int32_t g_frameWorkOn = 0;
+uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
 int32_t g_gameModuleLoaded = 0;
@@ -134,8 +135,7 @@ void SpawnUpdater() {
     }
     std::string program = dir + "/VQUPDATE.EXE";
     if (auto found = FindFileNoCase(program)) program = *found;
-    // The command line "QUORVEX.EXE PATCHOK": the program's own name comes first anyway.
-    if (!SpawnProcess(program, {"PATCHOK"}))
+    if (!SpawnProcess(program, {"PATCHOK"}, "QUORVEX.EXE"))
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
@@ -176,8 +176,10 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
+        ++g_messageLoopWaits;
         if (g_frameWorkOn && (g_appActive || g_currentScreen == SCR_CHALLENGE_ARENA)) {
             RunFrameWork();
+            WaitMessageTimeout(kFrameWorkWaitMs);
             continue;
         }
         WaitMessage();

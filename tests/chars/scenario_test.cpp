@@ -344,8 +344,11 @@ TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
             return false;
         },
         2000));
-    for (const auto& m : server->Received())
-        if (m.type() == 0x2D) EXPECT_EQ(m.payload[1], 5);
+    for (const auto& m : server->Received()) {
+        if (m.type() == 0x2D) {
+            EXPECT_EQ(m.payload[1], 5);
+        }
+    }
 }
 
 TEST_F(CharSelectScenario, ShortSelectionAnswerEndsTheProgram) {
