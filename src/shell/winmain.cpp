@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/util/util.h"
+#include "world/first_person_view.h"
 
 HINSTANCE g_instance = nullptr;
 int32_t g_showCommand = 0;
@@ -303,7 +304,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     fwd::ShowMouseCursor(0);
     uint8_t* palette = fwd::WorkPalette();
     fwd::GetPcxPalette("VQ_WELC.PCX", palette, fwd::GenArchive());
-    fwd::ClampPaletteWhite(palette, 0, 255);
+    ClampPaletteWhite(0, 256, palette);
     fwd::ShowPcxResource("VQ_WELC.PCX", 9, fwd::GenArchive());
     fg_vbpaste(0, 639, 0, 479, 0, 479);
     fwd::FadeFromBlack(2, palette);

@@ -17,6 +17,9 @@ public:
     // SDL's audio subsystem lives only while a device is open: once started it keeps a thread
     // that looks for new devices several times a second, which an idle client must not pay for.
     bool Open(int bits) override {
+        // SDL would otherwise catch SIGINT and SIGTERM for an event loop this program never
+        // runs, and the client could no longer be stopped from outside.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{};
         want.freq = platform::audio::kOutputRate;
