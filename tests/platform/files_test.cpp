@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/win/files.h"
 #include "platform/win/process.h"
 
@@ -19,9 +21,11 @@ protected:
         char cwd[MAX_PATH + 1];
         ASSERT_GT(GetCurrentDirectory(sizeof cwd, cwd), 0u);
         saved = cwd;
+        // The process id keeps two runs at once (the normal and the sanitizer build) apart.
         dir = fs::temp_directory_path() /
               ("mv_files_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "Data");
         ASSERT_TRUE(SetCurrentDirectory(dir.string().c_str()));
