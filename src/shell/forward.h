@@ -28,7 +28,6 @@ const char* OpenResourceArchives();
 void CloseResourceArchives();
 int GetPcxPalette(const char* name, uint8_t* palette, int archive);
 int ShowPcxResource(const char* name, int flags, int archive);
-void ClampPaletteWhite(uint8_t* palette, int first, int last);
 void InstallUiColors(uint8_t* palette);
 void FadeToBlack(int speed);
 void FadeFromBlack(int speed, const uint8_t* palette);

@@ -53,13 +53,6 @@ int GetPcxPalette(const char* name, uint8_t* palette, int archive) {
 int ShowPcxResource(const char* name, int flags, int archive) {
     return ::ShowPcxResource(name, flags, archive);
 }
-// Pure white would be taken for the interface's white; the pictures get 254 instead.
-void ClampPaletteWhite(uint8_t* palette, int first, int last) {
-    for (int i = first; i <= last && i < 256; ++i) {
-        uint8_t* e = palette + i * 3;
-        if (e[0] == 255 && e[1] == 255 && e[2] == 255) e[0] = e[1] = e[2] = 254;
-    }
-}
 void InstallUiColors(uint8_t* palette) {
     ::InstallUiColors();
     // The shell passes the working palette; another one gets the same colours.

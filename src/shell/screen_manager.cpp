@@ -8,6 +8,7 @@
 #include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/winmain.h"
+#include "world/first_person_view.h"
 
 int g_coopFirstVisit = 1;
 int g_portraitOnEntry = 0;
@@ -274,7 +275,7 @@ void DrawScreen(int n) {
     case 8:
     case 11: DrawPicture(*TownBackground(n)); break;
     case SCR_GAMBLING_HALL:
-        DrawPicture(*TownBackground(n), [](uint8_t* p) { fwd::ClampPaletteWhite(p, 0, 255); });
+        DrawPicture(*TownBackground(n), [](uint8_t* p) { ClampPaletteWhite(0, 256, p); });
         break;
     case SCR_CHALLENGE_ARENA:
         DrawPicture(*TownBackground(n), [](uint8_t* p) { SetEntry(p, 200, 65, 65, 65); });
@@ -313,7 +314,7 @@ void DrawScreen(int n) {
     case SCR_CARD_TABLE:
         fwd::GetPcxPalette("CARDBACK.PCX", palette, fwd::CardsArchive());
         SetEntry(palette, 0, 0, 0, 0);
-        fwd::ClampPaletteWhite(palette, 0, 255);
+        ClampPaletteWhite(0, 256, palette);
         fwd::InstallUiColors(palette);
         fwd::CardTableScreenInit();
         fwd::DrawChatBox();

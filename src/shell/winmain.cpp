@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/util/util.h"
+#include "world/first_person_view.h"
 
 HINSTANCE g_instance = nullptr;
 int32_t g_showCommand = 0;
@@ -35,6 +36,7 @@ int32_t g_initDone = 0;
 int32_t g_appActive = 0;
 int32_t g_screenShown = 0;
 int32_t g_frameWorkOn = 0;
+uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
 int32_t g_gameModuleLoaded = 0;
@@ -134,8 +136,7 @@ void SpawnUpdater() {
     }
     std::string program = dir + "/VQUPDATE.EXE";
     if (auto found = FindFileNoCase(program)) program = *found;
-    // The command line "QUORVEX.EXE PATCHOK": the program's own name comes first anyway.
-    if (!SpawnProcess(program, {"PATCHOK"}))
+    if (!SpawnProcess(program, {"PATCHOK"}, "QUORVEX.EXE"))
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
@@ -176,8 +177,10 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
+        ++g_messageLoopWaits;
         if (g_frameWorkOn && (g_appActive || g_currentScreen == SCR_CHALLENGE_ARENA)) {
             RunFrameWork();
+            WaitMessageTimeout(kFrameWorkWaitMs);
             continue;
         }
         WaitMessage();
@@ -301,7 +304,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     fwd::ShowMouseCursor(0);
     uint8_t* palette = fwd::WorkPalette();
     fwd::GetPcxPalette("VQ_WELC.PCX", palette, fwd::GenArchive());
-    fwd::ClampPaletteWhite(palette, 0, 255);
+    ClampPaletteWhite(0, 256, palette);
     fwd::ShowPcxResource("VQ_WELC.PCX", 9, fwd::GenArchive());
     fg_vbpaste(0, 639, 0, 479, 0, 479);
     fwd::FadeFromBlack(2, palette);

@@ -26,8 +26,14 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 void SpawnUpdater();
 void CloseResourceArchives();
 void ShowDirectDrawError(uint32_t result);
-// The message loop with its idle work; returns the quit message's exit code.
+// The message loop with its idle work; returns the quit message's exit code. With the per-frame
+// work on, each pass that finds the queue empty runs it once, then waits for the next message
+// for at most kFrameWorkWaitMs. The work polls its own timers; one step of the window's 10 ms
+// timer keeps carets, repeats, the tavern and the animations on time without spinning.
 int RunMessageLoop();
+inline constexpr DWORD kFrameWorkWaitMs = 10;
+// How many times the loop went to wait (with the frame work or without).
+extern uint64_t g_messageLoopWaits;
 
 // The settings value that holds the public key a new updater's signature is checked against
 // (32 bytes, in "SOFTWARE\Quorvex"), and the signature file beside "vqupdate.new".

@@ -9,7 +9,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 #include "town/char_select.h"
-#include "town/ui_hooks.h"
+#include "world/first_person_view.h"
 
 int16_t g_captionColour = 251;
 
@@ -156,7 +156,7 @@ void DrawCharacterPortrait(int portrait, int female, int memberKind) {
     std::array<uint8_t, 768> palette{};
     GetPcxPalette(picture, palette.data(), g_portraitArchive);
     std::copy(palette.begin() + 51 * 3, palette.begin() + 241 * 3, g_workPalette.begin() + 51 * 3);
-    uihook::ClampPaletteWhite(g_workPalette.data(), 51, 240);
+    ClampPaletteWhite(51, 190, g_workPalette.data());
     fg_move(340, 6);
     ShowPcxResource(picture, 3, g_portraitArchive);
     DrawBevelBox(339, 635, 5, 281, 253, 252, 254);

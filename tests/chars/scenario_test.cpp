@@ -285,18 +285,21 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     EXPECT_STREQ(g_ownChar.name, "Borin");
 }
 
-// The working palette holds the portrait's entries 51 to 240 (pure white may be clamped).
+// The working palette holds the portrait's entries 51 to 240, pure white turned to 254.
 ::testing::AssertionResult PortraitPaletteOf(const char* picture) {
     std::array<uint8_t, 768> p{};
     GetPcxPalette(picture, p.data(), g_portraitArchive);
+    int whites = 0;
     for (int i = 51 * 3; i < 241 * 3; i += 3) {
         const bool white = p[i] == 255 && p[i + 1] == 255 && p[i + 2] == 255;
+        whites += white;
         for (int c = 0; c < 3; ++c) {
             const int got = g_workPalette[i + c];
-            if (got != p[i + c] && !(white && got == 254))
+            if (got != (white ? 254 : p[i + c]))
                 return ::testing::AssertionFailure() << picture << " entry " << i / 3;
         }
     }
+    if (whites == 0) return ::testing::AssertionFailure() << picture << " has no white to clamp";
     return ::testing::AssertionSuccess();
 }
 
@@ -344,8 +347,11 @@ TEST_F(CharSelectScenario, StatisticsCardAndBodyPicker) {
             return false;
         },
         2000));
-    for (const auto& m : server->Received())
-        if (m.type() == 0x2D) EXPECT_EQ(m.payload[1], 5);
+    for (const auto& m : server->Received()) {
+        if (m.type() == 0x2D) {
+            EXPECT_EQ(m.payload[1], 5);
+        }
+    }
 }
 
 TEST_F(CharSelectScenario, ShortSelectionAnswerEndsTheProgram) {

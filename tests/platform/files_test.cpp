@@ -103,4 +103,14 @@ TEST_F(WinFiles, SpawnPassesArgumentsWithoutAShell) {
     EXPECT_FALSE(SpawnProcess("NOT-THERE.EXE", {}));
 }
 
+// The first word of a Windows command line is the name the program sees as its own.
+TEST_F(WinFiles, SpawnGivesTheCommandName) {
+    fs::create_symlink("/bin/sh", dir / "qsh");
+    EXPECT_TRUE(SpawnProcess("QSH", {"-c", "printf '%s' \"$0\" > named.txt"}, "QUORVEX.EXE"));
+    for (int i = 0; i < 200 && !fs::exists(dir / "named.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Read("named.txt"), "QUORVEX.EXE");
+}
+
 } // namespace

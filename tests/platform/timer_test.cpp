@@ -66,6 +66,34 @@ TEST_F(WinTimers, GetMessageJumpsTheVirtualClockToTheNextTimer) {
     EXPECT_EQ(headless::NowMs() - start, 250u);
 }
 
+TEST_F(WinTimers, WaitMessageTimeoutEndsAtItsBoundOrTheNextTimer) {
+    struct Case {
+        const char* what;
+        UINT timerMs; // 0: no timer
+        bool posted;
+        DWORD boundMs;
+        BOOL result;
+        uint64_t moved;
+    };
+    const Case cases[] = {
+        {"nothing to wait for: the bound", 0, false, 10, FALSE, 10},
+        {"a later timer: the bound", 250, false, 10, FALSE, 10},
+        {"an earlier timer: the timer", 30, false, 100, TRUE, 30},
+        {"a message waiting: at once", 30, true, 100, TRUE, 0},
+        {"no bound: a look only", 0, false, 0, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless::DispatchPending();
+        KillTimer(window, 1);
+        if (c.timerMs) SetTimer(window, 1, c.timerMs, nullptr);
+        if (c.posted) PostMessage(window, WM_USER, 0, 0);
+        const auto start = headless::NowMs();
+        EXPECT_EQ(WaitMessageTimeout(c.boundMs), c.result);
+        EXPECT_EQ(headless::NowMs() - start, c.moved);
+    }
+}
+
 TEST_F(WinTimers, RunForDeliversEveryPeriodOnce) {
     SetTimer(window, 1, 10, nullptr);
     headless::RunFor(1000);

@@ -16,6 +16,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "town/char_select.h"
+#include "world/first_person_view.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ protected:
         fg_vbopen(fg_vballoc(640, 480));
         fg_setclip(0, 639, 0, 479);
         ASSERT_EQ(GetPcxPalette("VQ_WELC.PCX", watcher.referencePalette.data(), g_genArchive), 256);
-        fwd::ClampPaletteWhite(watcher.referencePalette.data(), 0, 255);
+        ClampPaletteWhite(0, 256, watcher.referencePalette.data());
         ShowPcxResource("VQ_WELC.PCX", 9, g_genArchive);
         fg_vbpaste(0, 639, 0, 479, 0, 479);
         watcher.reference = kit::ShownFrame().pixels;

@@ -107,8 +107,9 @@ TEST(Fonts, WidthIsTheSumOfAdvances) {
         for (int w : {0, 1, sum / 3, sum / 2, sum - 1, sum, sum + 5}) {
             int n = FitCharCount(f, text, -1, w);
             EXPECT_LE(GetTextWidthPx(f, text, n), w);
-            if (n < static_cast<int>(std::strlen(text)))
+            if (n < static_cast<int>(std::strlen(text))) {
                 EXPECT_GT(GetTextWidthPx(f, text, n + 1), w);
+            }
         }
     }
 }

@@ -117,6 +117,7 @@ void AddPortraits(ArchiveBuilder& fmkr) {
         p.Ramp(51, 110, 10 + 9 * n, 10, 60 - 3 * n, 90 + 8 * n, 120, 200 - 5 * n); // backdrop
         p.Ramp(111, 170, 60, 30, 20, 250, 200, 160);                               // skin
         p.Ramp(171, 240, 20 + 10 * n, 20, 20, 255, 255 - 6 * n, 160);              // garb
+        p.SetColour(240, 255, 255, 255); // the name's pure white, which the card clamps
         p.VerticalGradient(0, 271, 51, 110);
         p.Disc(146, 95, 48, static_cast<uint8_t>(140 + n));
         p.Fill(106, 80, 186, 85, static_cast<uint8_t>(115));

@@ -17,6 +17,9 @@ public:
 
     bool Open(int bits) override {
         if (!initialised_) {
+            // SDL would otherwise catch SIGINT and SIGTERM for an event loop this program never
+            // runs, and the client could no longer be stopped from outside.
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
             initialised_ = true;
         }

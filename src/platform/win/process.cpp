@@ -9,13 +9,15 @@
 
 extern char** environ;
 
-BOOL SpawnProcess(const std::string& program, const std::vector<std::string>& arguments) {
+BOOL SpawnProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& commandName) {
     const auto path = FindFileNoCase(program);
     if (!path) return FALSE;
     std::string file = *path;
     if (file.find('/') == std::string::npos) file = "./" + file;
+    std::string name = commandName.empty() ? file : commandName;
     std::vector<char*> argv;
-    argv.push_back(file.data());
+    argv.push_back(name.data());
     std::vector<std::string> args = arguments;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

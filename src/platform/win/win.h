@@ -404,6 +404,9 @@ BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 // Returns at once when a message is waiting, else waits until one may be.
 BOOL WaitMessage();
+// WaitMessage bounded by the clock: returns by ms milliseconds from now at the latest. TRUE when
+// a message is waiting, FALSE when the time ran out first (or the wait ended early).
+BOOL WaitMessageTimeout(DWORD ms);
 void PostQuitMessage(int exitCode);
 DWORD GetCurrentThreadId();
 DWORD GetMessageTime();

@@ -787,6 +787,16 @@ BOOL WaitMessage() {
     return TRUE;
 }
 
+BOOL WaitMessageTimeout(DWORD ms) {
+    platform::CurrentBackend().Pump();
+    platform::net::PollSocketNotices(0);
+    if (platform::HasQueuedMessage()) return TRUE;
+    std::uint64_t deadline = platform::clock::NowMs() + ms;
+    if (const auto timer = platform::NextTimerDeadline()) deadline = std::min(deadline, *timer);
+    platform::CurrentBackend().Wait(deadline);
+    return platform::HasQueuedMessage() ? TRUE : FALSE;
+}
+
 void PostQuitMessage(int exitCode) {
     {
         std::lock_guard lock(g_queueMutex);
