@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -178,6 +179,36 @@ protected:
         return out;
     }
 
+    static kit::Picture Gen2Picture(const char* name) {
+        std::vector<uint8_t> data;
+        kit::Picture pic;
+        EXPECT_EQ(LoadResource(name, &data, g_gen2Archive), RES_OK) << name;
+        EXPECT_TRUE(kit::DecodePcxPicture(data, &pic)) << name;
+        return pic;
+    }
+
+    // The 61 x 75 place of a flame (lower-left at (left, 200)) shows exactly one frame over the
+    // screen's background: no box round it, nothing left of the frames before it.
+    static bool ShowsOneFlameFrame(int left, bool mirrored) {
+        constexpr int kWidth = 61, kHeight = 75, kTop = 200 - kHeight + 1;
+        const kit::Picture bg = Gen2Picture("SELPALMS.PCX");
+        const Bytes shown = ShownArea(left, left + kWidth - 1, kTop, 200);
+        for (int f = 0; f < 16; ++f) {
+            char name[16];
+            std::snprintf(name, sizeof name, "FLCUT%02d.PCX", f);
+            const kit::Picture frame = Gen2Picture(name);
+            bool same = frame.width == kWidth && frame.height == kHeight;
+            for (int r = 0; same && r < kHeight; ++r)
+                for (int c = 0; same && c < kWidth; ++c) {
+                    const uint8_t v = frame.pixels[r * kWidth + (mirrored ? kWidth - 1 - c : c)];
+                    same =
+                        shown[r * kWidth + c] == (v ? v : bg.pixels[(kTop + r) * 640 + left + c]);
+                }
+            if (same) return true;
+        }
+        return false;
+    }
+
     std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;
@@ -199,6 +230,8 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(Run([&] { return ShownArea(110, 210, 357, 385) != createBefore; }));
     const Bytes flames = ShownArea(445, 505, 126, 200);
     ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
+    EXPECT_TRUE(ShowsOneFlameFrame(445, false));
+    EXPECT_TRUE(ShowsOneFlameFrame(134, true));
 
     // Create: the name typed into the prompt, then race, class and gender.
     headless::Click(150, 370);
