@@ -3,7 +3,7 @@
 //
 // Encode frames a payload (escaping and CRC); decode feeds the wire bytes of a stream of frames
 // through the receive state machine up to the dispatcher. Payloads are random bytes, so about one
-// byte in 85 needs an escape; their type code is one the dispatcher ignores.
+// byte in 85 needs an escape, or text with none; their type code is one the dispatcher ignores.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,10 +20,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+constexpr size_t kTextSize = 40001;
+
+// Random bytes (the worst case for escapes), or for a size of 40,001 text: 40,000 letters and
+// spaces with no byte to escape, as in a letter or a chat line.
 Bytes RandomPayload(size_t size, uint32_t seed) {
     std::mt19937 random(seed);
+    const bool text = size == kTextSize;
+    if (text) size = kTextSize - 1;
     Bytes p(size);
-    for (uint8_t& b : p) b = static_cast<uint8_t>(random());
+    for (uint8_t& b : p)
+        b = text ? static_cast<uint8_t>(" etaoinshrdlu"[random() % 13])
+                 : static_cast<uint8_t>(random());
     p[0] = 0x03; // no such type: the dispatcher drops it at once
     return p;
 }
@@ -87,10 +95,10 @@ void BM_DecodeMemcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
 }
 
-BENCHMARK(BM_Encode)->Arg(40)->Arg(40000);
-BENCHMARK(BM_EncodeMemcpy)->Arg(40)->Arg(40000);
-BENCHMARK(BM_Decode)->Arg(40)->Arg(40000);
-BENCHMARK(BM_DecodeMemcpy)->Arg(40)->Arg(40000);
+BENCHMARK(BM_Encode)->Arg(40)->Arg(40000)->Arg(kTextSize);
+BENCHMARK(BM_EncodeMemcpy)->Arg(40)->Arg(40000)->Arg(kTextSize);
+BENCHMARK(BM_Decode)->Arg(40)->Arg(40000)->Arg(kTextSize);
+BENCHMARK(BM_DecodeMemcpy)->Arg(40)->Arg(40000)->Arg(kTextSize);
 
 // The console report, then each link figure over its memcpy figure.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -106,10 +114,12 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        std::printf("\n%-12s %8s %12s %12s %8s\n", "", "payload", "link MB/s", "memcpy MB/s",
+        std::printf(
+            "\n(payload 40001: 40,000 bytes of text, no escapes; the others random bytes)\n");
+        std::printf("%-12s %8s %12s %12s %8s\n", "", "payload", "link MB/s", "memcpy MB/s",
                     "ratio");
         for (const char* kind : {"Encode", "Decode"}) {
-            for (const char* size : {"40", "40000"}) {
+            for (const char* size : {"40", "40000", "40001"}) {
                 const std::string arg = std::string("/") + size;
                 const double link = Rate(std::string("BM_") + kind + arg);
                 const double copy = Rate(std::string("BM_") + kind + "Memcpy" + arg);

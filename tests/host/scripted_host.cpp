@@ -1,12 +1,16 @@
 #include "host/scripted_host.h"
 
+#include "platform/headless/peers.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,10 +30,21 @@ uint32_t NameHash(std::string_view name) {
 
 } // namespace
 
-uint32_t TestAddressIpv4(std::string_view name) { return 0x7F000000u | (2 + NameHash(name) % 249); }
+// 127.1.0.1 to 127.254.255.254: some sixteen million addresses, so two names of one run share
+// one only by a rare chance (the callers then try the next name), and 127.0.0.x stays free for
+// the run command and for connects that must be refused.
+uint32_t TestAddressIpv4(std::string_view name) {
+    const uint32_t h = NameHash(name);
+    const uint32_t second = 1 + h % 254;
+    const uint32_t third = h / 254 % 256;
+    const uint32_t fourth = 1 + h / (254 * 256) % 254;
+    return 0x7F000000u | second << 16 | third << 8 | fourth;
+}
 
 std::string TestAddress(std::string_view name) {
-    return "127.0.0." + std::to_string(TestAddressIpv4(name) & 0xFF);
+    const uint32_t a = TestAddressIpv4(name);
+    return "127." + std::to_string(a >> 16 & 0xFF) + "." + std::to_string(a >> 8 & 0xFF) + "." +
+           std::to_string(a & 0xFF);
 }
 
 namespace {
@@ -73,6 +88,18 @@ ScriptedHost::ScriptedHost(std::string address, uint16_t port)
 
 ScriptedHost::~ScriptedHost() { Stop(); }
 
+bool ScriptedHost::Busy() const {
+    std::lock_guard lock(m_mutex);
+    if (m_client < 0 || m_paused) return false;
+    if (m_handling) return true;
+    // Bytes the client sent that this thread has not read, or that it sent and the client's
+    // socket has not taken yet.
+    int unread = 0;
+    int unsent = 0;
+    return (::ioctl(m_client, FIONREAD, &unread) == 0 && unread > 0) ||
+           (::ioctl(m_client, SIOCOUTQ, &unsent) == 0 && unsent > 0);
+}
+
 bool ScriptedHost::Start() {
     if (m_thread.joinable()) return true;
     m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -96,11 +123,13 @@ bool ScriptedHost::Start() {
     }
     m_stop = false;
     m_thread = std::thread([this] { Run(); });
+    headless::peers::Add(this, [this] { return Busy(); });
     return true;
 }
 
 void ScriptedHost::Stop() {
     if (!m_thread.joinable()) return;
+    headless::peers::Remove(this);
     {
         std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -309,10 +338,20 @@ void ScriptedHost::Run() {
             }
         }
         if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            // Busy from before the read until the handlers are done, so the client's clock
+            // never sees the bytes gone and the answer not yet sent.
+            {
+                std::lock_guard lock(m_mutex);
+                m_handling = true;
+            }
             const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
-            if (n > 0) {
-                OnBytes(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
-            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            const int error = errno;
+            if (n > 0) OnBytes(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
+            {
+                std::lock_guard lock(m_mutex);
+                m_handling = false;
+            }
+            if (n == 0 || (n < 0 && error != EINTR && error != EAGAIN)) {
                 std::lock_guard send(m_sendMutex);
                 std::lock_guard lock(m_mutex);
                 if (m_client == client) CloseClientLocked();

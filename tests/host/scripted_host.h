@@ -27,9 +27,11 @@ struct Message {
     uint8_t type() const { return payload.empty() ? 0xFF : payload[0]; }
 };
 
-// A loopback address 127.0.0.N (N in 2..250) derived from a name, so that scenarios run in
+// A loopback address 127.A.B.C (A, C in 1..254) derived from a name, so that scenarios run in
 // parallel on the one port.
 std::string TestAddress(std::string_view name);
+// A loopback address no test host is put on, for a connect that must be refused.
+inline constexpr const char* kRefusingTestAddress = "127.0.0.254";
 // The same as a host-order IPv4 number.
 uint32_t TestAddressIpv4(std::string_view name);
 
@@ -90,6 +92,9 @@ public:
 
     // Pauses reading from the client (to let its send buffer fill) and resumes.
     void PauseReading(bool paused);
+    // Whether an answer may still be on its way: bytes either way not yet taken, or handlers
+    // running. A paused host is never busy. The headless clock waits for this.
+    bool Busy() const;
 
 private:
     void Run();
@@ -104,6 +109,7 @@ private:
     int m_wake[2] = {-1, -1};
     bool m_stop = false;
     bool m_paused = false;
+    bool m_handling = false;
     std::thread m_thread;
 
     mutable std::mutex m_mutex; // everything below, and the client socket

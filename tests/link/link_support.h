@@ -53,8 +53,7 @@ class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         headless::Install();
-        // Names hash onto 249 addresses: on a clash with a test running beside this one, the
-        // next name is tried.
+        // On the rare clash of two names' addresses, the next name is tried.
         bool started = false;
         for (int attempt = 0; attempt < 8 && !started; ++attempt) {
             addressName = CurrentTestName() + (attempt ? "#" + std::to_string(attempt) : "");

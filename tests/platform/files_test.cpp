@@ -93,12 +93,13 @@ TEST_F(WinFiles, CurrentDirectoryReportsTheLengthNeeded) {
 }
 
 TEST_F(WinFiles, SpawnPassesArgumentsWithoutAShell) {
-    Write(dir / "vqupdate.sh", "#!/bin/sh\nprintf '%s|' \"$@\" > spawned.txt\n");
+    // Written aside and renamed, so the file is whole once it exists.
+    Write(dir / "vqupdate.sh",
+          "#!/bin/sh\nprintf '%s|' \"$@\" > spawned.tmp && mv spawned.tmp spawned.txt\n");
     fs::permissions(dir / "vqupdate.sh", fs::perms::owner_all);
     EXPECT_TRUE(SpawnProcess("VQUPDATE.SH", {"QUORVEX.EXE", "PATCHOK; rm -rf x"}));
-    for (int i = 0; i < 200 && !fs::exists(dir / "spawned.txt"); ++i)
+    for (int i = 0; i < 1000 && !fs::exists(dir / "spawned.txt"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read("spawned.txt"), "QUORVEX.EXE|PATCHOK; rm -rf x|");
     EXPECT_FALSE(SpawnProcess("NOT-THERE.EXE", {}));
 }
@@ -106,10 +107,10 @@ TEST_F(WinFiles, SpawnPassesArgumentsWithoutAShell) {
 // The first word of a Windows command line is the name the program sees as its own.
 TEST_F(WinFiles, SpawnGivesTheCommandName) {
     fs::create_symlink("/bin/sh", dir / "qsh");
-    EXPECT_TRUE(SpawnProcess("QSH", {"-c", "printf '%s' \"$0\" > named.txt"}, "QUORVEX.EXE"));
-    for (int i = 0; i < 200 && !fs::exists(dir / "named.txt"); ++i)
+    EXPECT_TRUE(SpawnProcess(
+        "QSH", {"-c", "printf '%s' \"$0\" > named.tmp && mv named.tmp named.txt"}, "QUORVEX.EXE"));
+    for (int i = 0; i < 1000 && !fs::exists(dir / "named.txt"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(Read("named.txt"), "QUORVEX.EXE");
 }
 

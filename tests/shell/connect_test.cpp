@@ -70,7 +70,7 @@ TEST_F(ConnectTest, FailuresBeforeTheLoginEndTheStartWithTheirText) {
          "properly in World Properties" +
              kHint + "."},
         // Nobody listens there: the connect is refused.
-        {"refused connect", host::TestAddress("connect-refused"), 9,
+        {"refused connect", host::kRefusingTestAddress, 9,
          "Winsock reports that it is unable to connect to the Morvandel server. Please verify "
          "that your internet connection is funtioning properly."},
     };

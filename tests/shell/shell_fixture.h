@@ -53,8 +53,8 @@ inline std::vector<std::string> CallNames() {
 
 inline bool WasCalled(const std::string& name) { return !CallsNamed(name).empty(); }
 
-// A scripted host on a loopback address derived from the name; names hash onto 249 addresses,
-// so on a clash with a test running beside this one the next name is tried.
+// A scripted host on a loopback address derived from the name; on the rare clash of two names'
+// addresses the next name is tried.
 inline std::unique_ptr<host::ScriptedHost>
 StartHost(const std::string& name, const std::function<void(host::ScriptedHost&)>& install) {
     for (int attempt = 0; attempt < 8; ++attempt) {

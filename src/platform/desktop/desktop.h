@@ -3,6 +3,8 @@
 // secret store. Nothing here exposes GTK to the client.
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "platform/win/win.h"
@@ -22,6 +24,12 @@ struct MappedKey {
     uint32_t ch = 0; // Windows-1252 character, 0 when the key makes none
 };
 MappedKey MapDesktopKey(unsigned keyval, uint32_t unicode, bool control);
+
+// Tests: message boxes go to this answerer (its result is the button) instead of the screen,
+// where nobody would press them. Null shows them again.
+using MessageBoxAnswerer =
+    std::function<int(std::string_view text, std::string_view caption, unsigned type)>;
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
 // Saves a screenshot of the game window (what the desktop shows) as a binary PPM; for tests.
 bool SaveWindowScreenshot(const char* path);

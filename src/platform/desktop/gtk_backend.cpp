@@ -526,6 +526,10 @@ public:
             platform::net::PollSocketNotices(0);
             return;
         }
+        // Every look at the queue pumps, several times for each message taken: GTK's events
+        // are gathered at most once a millisecond (the sockets are polled on each look anyway),
+        // or an idle client pays a main-loop iteration for every look.
+        if (MonotonicUs() - lastIterateUs_ < kPumpIntervalUs) return;
         Iterate(0);
     }
     void Sleep(std::uint32_t ms) override {
@@ -535,6 +539,7 @@ public:
     }
 
     int ShowMessageBox(HWND, std::string_view text, std::string_view caption, UINT type) override {
+        if (boxAnswerer_) return boxAnswerer_(text, caption, type);
         GtkMessageType kind = GTK_MESSAGE_OTHER;
         switch (type & MB_ICONMASK) {
         case MB_ICONSTOP: kind = GTK_MESSAGE_ERROR; break;
@@ -620,6 +625,9 @@ public:
     }
 
     GtkDialogView& dialogView() { return dialogView_; }
+    void SetBoxAnswerer(desktop::MessageBoxAnswerer answerer) {
+        boxAnswerer_ = std::move(answerer);
+    }
     GtkWidget* area() const { return area_; }
     kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
@@ -637,6 +645,13 @@ private:
             DispatchMessage(&msg);
         }
         return G_SOURCE_CONTINUE;
+    }
+
+    static std::uint64_t MonotonicUs() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<std::uint64_t>(ts.tv_sec) * 1000000u +
+               static_cast<std::uint64_t>(ts.tv_nsec) / 1000u;
     }
 
     void Iterate(int timeoutMs) {
@@ -664,6 +679,7 @@ private:
         if (g_main_context_check(ctx, priority, gfds_.data(), n)) g_main_context_dispatch(ctx);
         --depth_;
         g_main_context_release(ctx);
+        lastIterateUs_ = MonotonicUs();
         if (r > 0 && socketCount > 0)
             platform::net::DeliverSocketReadiness(std::span<const pollfd>(fds.data(), socketCount));
     }
@@ -766,8 +782,11 @@ private:
         return TRUE;
     }
 
+    static constexpr std::uint64_t kPumpIntervalUs = 1000;
+
     std::vector<GPollFD> gfds_ = std::vector<GPollFD>(16);
     int depth_ = 0;
+    std::uint64_t lastIterateUs_ = 0;
     GtkWidget* game_ = nullptr;
     GtkWidget* area_ = nullptr;
     HWND gameHwnd_ = nullptr;
@@ -775,6 +794,7 @@ private:
     std::set<unsigned> keysDown_;
     std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
+    desktop::MessageBoxAnswerer boxAnswerer_;
 };
 
 GtkBackend* g_gtk = nullptr;
@@ -800,6 +820,10 @@ bool Install() {
 }
 
 bool Installed() { return g_gtk != nullptr; }
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
 
 bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {
     return g_gtk && g_gtk->dialogView().Boxes(dialog, out);

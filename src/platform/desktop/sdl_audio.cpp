@@ -12,17 +12,15 @@ public:
     ~SdlAudioDevice() override {
         platform::audio::RemoveAudioDevice(this);
         Close();
-        if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    // SDL's audio subsystem lives only while a device is open: once started it keeps a thread
+    // that looks for new devices several times a second, which an idle client must not pay for.
     bool Open(int bits) override {
-        if (!initialised_) {
-            // SDL would otherwise catch SIGINT and SIGTERM for an event loop this program never
-            // runs, and the client could no longer be stopped from outside.
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-            initialised_ = true;
-        }
+        // SDL would otherwise catch SIGINT and SIGTERM for an event loop this program never
+        // runs, and the client could no longer be stopped from outside.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{};
         want.freq = platform::audio::kOutputRate;
         want.format = bits == 16 ? AUDIO_S16LSB : AUDIO_U8;
@@ -32,15 +30,20 @@ public:
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts our format to the hardware's.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ == 0) return false;
+        if (device_ == 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
         SDL_PauseAudioDevice(device_, 0);
         return true;
     }
 
     void Close() override {
         // Waits for a callback in progress to return.
-        if (device_ != 0) SDL_CloseAudioDevice(device_);
+        if (device_ == 0) return;
+        SDL_CloseAudioDevice(device_);
         device_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     bool Supports16Bit() const override { return true; }
@@ -50,7 +53,6 @@ private:
         platform::audio::RenderAudio({stream, static_cast<size_t>(length)});
     }
 
-    bool initialised_ = false;
     SDL_AudioDeviceID device_ = 0;
 };
 

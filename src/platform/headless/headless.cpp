@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/headless/peers.h"
 
 namespace platform {
 int CursorDisplayCount(); // win/window.cpp
@@ -47,13 +48,15 @@ public:
             RunDueActions();
             return;
         }
-        // A look-up worker posts (and wakes us) in real time; jumping ahead would time out the
-        // wait before it had a chance.
-        const int pollMs =
-            platform::net::LookupsInFlight() ? static_cast<int>(kIdleStepMs) : kIdlePollMs;
+        // A look-up worker and a peer in this process (the scripted host) answer in real time;
+        // jumping ahead would time out the wait before they had a chance.
+        const auto realTimeWork = [] {
+            return platform::net::LookupsInFlight() || headless::peers::AnyBusy();
+        };
+        const int pollMs = realTimeWork() ? static_cast<int>(kIdleStepMs) : kIdlePollMs;
         const bool came = platform::net::PollSocketNotices(pollMs, wakeFd_);
         DrainWake();
-        if (came || platform::HasQueuedMessage() || platform::net::LookupsInFlight()) return;
+        if (came || platform::HasQueuedMessage() || realTimeWork()) return;
         if (deadline && *deadline > now) {
             AdvanceTo(*deadline);
         } else if (!deadline) {
