@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -177,6 +178,46 @@ protected:
         return out;
     }
 
+    static kit::Picture Gen2Picture(const char* name) {
+        std::vector<uint8_t> data;
+        kit::Picture pic;
+        EXPECT_EQ(LoadResource(name, &data, g_gen2Archive), RES_OK) << name;
+        EXPECT_TRUE(kit::DecodePcxPicture(data, &pic)) << name;
+        return pic;
+    }
+
+    // The 61 x 75 place of a flame (lower-left at (left, 200)) shows exactly one frame, and what
+    // of it is not fire is the screen's background: no box round the flame, nothing left of the
+    // frames before it.
+    static ::testing::AssertionResult FlamePlaceIsClean(int left, bool mirrored) {
+        constexpr int kWidth = 61, kHeight = 75, kTop = 200 - kHeight + 1;
+        const kit::Picture bg = Gen2Picture("SELPALMS.PCX");
+        const Bytes shown = ShownArea(left, left + kWidth - 1, kTop, 200);
+        auto background = [&](int r, int c) { return bg.pixels[(kTop + r) * 640 + left + c]; };
+        for (int r = 0; r < kHeight; ++r)
+            for (int c = 0; c < kWidth; ++c) {
+                const int v = shown[r * kWidth + c];
+                const bool fire = v >= assetgen::scene::kFire && v <= assetgen::scene::kFire + 15;
+                if (!fire && v != background(r, c))
+                    return ::testing::AssertionFailure()
+                           << "(" << left + c << ", " << kTop + r << ") shows " << v
+                           << " over the background's " << int{background(r, c)};
+            }
+        for (int f = 0; f < 16; ++f) {
+            char name[16];
+            std::snprintf(name, sizeof name, "FLCUT%02d.PCX", f);
+            const kit::Picture frame = Gen2Picture(name);
+            bool same = frame.width == kWidth && frame.height == kHeight;
+            for (int r = 0; same && r < kHeight; ++r)
+                for (int c = 0; same && c < kWidth; ++c) {
+                    const uint8_t v = frame.pixels[r * kWidth + (mirrored ? kWidth - 1 - c : c)];
+                    same = shown[r * kWidth + c] == (v ? v : background(r, c));
+                }
+            if (same) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the flame at " << left << " is no single frame";
+    }
+
     std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;
@@ -198,6 +239,8 @@ TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {
     ASSERT_TRUE(Run([&] { return ShownArea(110, 210, 357, 385) != createBefore; }));
     const Bytes flames = ShownArea(445, 505, 126, 200);
     ASSERT_TRUE(Run([&] { return ShownArea(445, 505, 126, 200) != flames; }));
+    EXPECT_TRUE(FlamePlaceIsClean(445, false));
+    EXPECT_TRUE(FlamePlaceIsClean(134, true));
 
     // Create: the name typed into the prompt, then race, class and gender.
     headless::Click(150, 370);

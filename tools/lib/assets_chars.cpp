@@ -52,8 +52,8 @@ void AddSelectScreen(ArchiveBuilder& gen2) {
     bg.Frame(200, 100, 439, 345, static_cast<uint8_t>(kGold + 8));
     bg.Fill(222, 115, 417, 332, 0);
     bg.Text(196, 40, "MORVANDEL", 5, static_cast<uint8_t>(kGold + 14));
-    // Two braziers under the flames.
-    bg.Fill(140, 200, 190, 230, static_cast<uint8_t>(kStone + 8));
+    // Two braziers under the flames, mirror images of each other like the flames above them.
+    bg.Fill(139, 200, 189, 230, static_cast<uint8_t>(kStone + 8));
     bg.Fill(450, 200, 500, 230, static_cast<uint8_t>(kStone + 8));
     for (const Button& b : kButtons) DrawButton(bg, b.x, b.y - b.height + 1, b, false);
     gen2.AddPcx("SELPALMS.PCX", WritePcx(bg));
@@ -78,10 +78,14 @@ void AddSelectScreen(ArchiveBuilder& gen2) {
         std::snprintf(name, sizeof name, "AXE%04d.PCX", f);
         gen2.AddPcx(name, WritePcx(axe));
     }
-    // Flames of 16 frames.
+    // Flames of 16 frames. The screen draws each frame over the last one without putting the
+    // background back, the right one opaque, so every frame carries the background of its place
+    // (lower-left (445, 200); the left place at 134 mirrors it).
     for (int f = 0; f < 16; ++f) {
         Image8 flame(61, 75);
         SelectPalette(flame);
+        for (int y = 0; y < flame.height; ++y)
+            for (int x = 0; x < flame.width; ++x) flame.At(x, y) = bg.At(445 + x, 126 + y);
         for (int i = 0; i < 5; ++i) {
             const int cx = 12 + i * 9, h = 40 + ((f * 7 + i * 13) % 16) * 2;
             flame.Triangle(cx - 8, 74, cx + 8, 74, cx + ((f + i) % 5) - 2, 74 - h,

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
+
+#include "platform/win/win.h"
 
 namespace desktop {
 
@@ -30,5 +33,17 @@ void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
 // Saves a screenshot of the game window (what the desktop shows) as a binary PPM; for tests.
 bool SaveWindowScreenshot(const char* path);
+
+// Where a shown dialog's (or property sheet page's) controls are, in pixels of its client
+// area, once the desktop has laid it out; for tests. False when it is not on the desktop.
+struct ControlBox {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+struct DialogBoxes {
+    int width = 0, height = 0;           // the client area the template asks for
+    int shownWidth = 0, shownHeight = 0; // how much of it its window shows
+    std::vector<ControlBox> controls;    // in the template's order
+};
+bool GetDialogBoxes(HWND dialog, DialogBoxes& out);
 
 } // namespace desktop

@@ -79,6 +79,10 @@ std::string FromUtf8(const char* text) {
 struct GtkDialog_ {
     GtkWidget* window = nullptr;
     std::map<int, GtkWidget*> controls;
+    GtkWidget* fixed = nullptr;      // the client area
+    std::vector<GtkWidget*> ordered; // the template's controls in its order
+    std::set<int> pictures;          // ids whose text the client never sets
+    int width = 0, height = 0;       // the client area in pixels
     bool updating = false;
     // Property sheets
     GtkWidget* notebook = nullptr;
@@ -119,19 +123,185 @@ public:
     }
     bool Has(HWND dialog) const { return views_.count(dialog) > 0; }
 
-private:
-    static int Dx(int v) { return v * 3 / 2; }
-    static int Dy(int v) { return v * 13 / 8; }
+    bool Boxes(HWND dialog, desktop::DialogBoxes& out) {
+        auto it = views_.find(dialog);
+        if (it == views_.end() || !it->second.fixed) return false;
+        GtkWidget* fixed = it->second.fixed;
+        // Up to a few seconds for the window to come up and settle.
+        const gint64 until = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+        int quiet = 0;
+        while (g_get_monotonic_time() < until && quiet < 20) {
+            bool busy = false;
+            while (gtk_events_pending()) {
+                gtk_main_iteration_do(FALSE);
+                busy = true;
+            }
+            quiet = busy || !gtk_widget_get_mapped(fixed) ? 0 : quiet + 1;
+            g_usleep(5000);
+        }
+        if (!gtk_widget_get_mapped(fixed)) return false;
+        GtkDialog_& v = it->second;
+        GtkWidget* top = gtk_widget_get_toplevel(fixed);
+        int fx = 0, fy = 0;
+        if (!gtk_widget_translate_coordinates(fixed, top, 0, 0, &fx, &fy)) return false;
+        out = {};
+        out.width = v.width;
+        out.height = v.height;
+        out.shownWidth = std::min(gtk_widget_get_allocated_width(fixed),
+                                  gtk_widget_get_allocated_width(top) - fx);
+        out.shownHeight = std::min(gtk_widget_get_allocated_height(fixed),
+                                   gtk_widget_get_allocated_height(top) - fy);
+        for (GtkWidget* w : v.ordered) {
+            desktop::ControlBox box;
+            if (w && gtk_widget_translate_coordinates(w, fixed, 0, 0, &box.x, &box.y)) {
+                box.width = gtk_widget_get_allocated_width(w);
+                box.height = gtk_widget_get_allocated_height(w);
+            }
+            out.controls.push_back(box);
+        }
+        return true;
+    }
 
+private:
     struct Ctx {
         GtkDialogView* view;
         HWND dialog;
         int id;
     };
 
-    GtkWidget* BuildControls(HWND dialog, GtkDialog_& v, const DialogTemplate& t) {
-        GtkWidget* fixed = gtk_fixed_new();
-        gtk_widget_set_size_request(fixed, Dx(t.width), Dy(t.height));
+    // Pixels per dialog unit. Windows scales a template by the dialog font's average letter
+    // width (x, per 4 units) and height (y, per 8 units); the desktop's font and its widgets'
+    // borders are larger than that 8-point font's, so the units also grow until every control's
+    // smallest size fits its place.
+    struct Units {
+        double x = 1.5, y = 1.625;
+        int Left(int v) const { return static_cast<int>(std::lround(v * x)); }
+        int Top(int v) const { return static_cast<int>(std::lround(v * y)); }
+        // From edges, so controls that touch in the template touch here and never overlap.
+        int Width(int pos, int size) const { return Left(pos + size) - Left(pos); }
+        int Height(int pos, int size) const { return Top(pos + size) - Top(pos); }
+    };
+
+    static void InstallDialogStyle() {
+        static bool installed = false;
+        if (installed) return;
+        installed = true;
+        // Windows' controls are a font height plus a few pixels; the theme's paddings and
+        // minimum heights would not fit the templates' rows.
+        static const char kCss[] =
+            ".mv-dialog button { min-height: 0; min-width: 0; padding: 1px 4px; }\n"
+            ".mv-dialog entry { min-height: 0; min-width: 0; padding: 1px 3px; }\n"
+            ".mv-dialog checkbutton { min-height: 0; padding: 0; }\n"
+            ".mv-dialog progressbar trough, .mv-dialog progressbar progress"
+            " { min-width: 0; }\n";
+        GtkCssProvider* css = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(css, kCss, -1, nullptr);
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(css);
+    }
+
+    static Units FontUnits(GtkWidget* fixed) {
+        PangoLayout* layout = gtk_widget_create_pango_layout(
+            fixed, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        g_object_unref(layout);
+        Units u;
+        if (w > 0 && h > 0) {
+            u.x = ((w / 26 + 1) / 2) / 4.0;
+            u.y = h / 8.0;
+        }
+        return u;
+    }
+
+    static int LineHeight(GtkWidget* label) {
+        PangoLayout* layout = gtk_widget_create_pango_layout(label, "Xg");
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        g_object_unref(layout);
+        return std::max(1, h);
+    }
+
+    // The smallest width a control can show its content in: a one-row label in one line.
+    static int MinWidth(GtkWidget* w, const ControlTemplate& c, const Units& u) {
+        int min = 0, natural = 0;
+        gtk_widget_get_preferred_width(w, &min, &natural);
+        if (c.kind == ControlKind::Static && u.Height(c.y, c.height) < 2 * LineHeight(w))
+            return natural;
+        return min;
+    }
+
+    // The theme draws a thin bar; Windows' fills the control's place.
+    static void FillHeight(GtkWidget* progress, int height) {
+        const std::string css = "progressbar trough, progressbar progress { min-height: " +
+                                std::to_string(std::max(1, height - 2)) + "px; }";
+        GtkCssProvider* provider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+        gtk_style_context_add_provider(gtk_widget_get_style_context(progress),
+                                       GTK_STYLE_PROVIDER(provider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        g_object_unref(provider);
+    }
+
+    static void SetPictureText(GtkWidget* w, int width, int height) {
+        // The largest lettering of the name that fits the picture's place.
+        for (const char* size : {"xx-large", "x-large", "large", "medium", "small"}) {
+            const std::string markup =
+                std::string("<span size='") + size + "' weight='bold'>Morvandel</span>";
+            gtk_label_set_markup(GTK_LABEL(w), markup.c_str());
+            int min = 0, natural = 0, minH = 0, naturalH = 0;
+            gtk_widget_get_preferred_width(w, &min, &natural);
+            gtk_widget_get_preferred_height(w, &minH, &naturalH);
+            if (natural <= width && naturalH <= height) return;
+        }
+    }
+
+    // Places the controls once the area sits in its window, so they measure with its style.
+    static void Layout(GtkDialog_& v, const DialogTemplate& t) {
+        Units u = FontUnits(v.fixed);
+        const size_t count = std::min(t.controls.size(), v.ordered.size());
+        for (size_t i = 0; i < count; ++i) {
+            const ControlTemplate& c = t.controls[i];
+            GtkWidget* w = v.ordered[i];
+            if (!w || c.width <= 0 || c.kind == ControlKind::Picture) continue;
+            const int need = MinWidth(w, c, u);
+            // Any x at least this gives the control `need` pixels, whatever the rounding.
+            if (u.Width(c.x, c.width) < need) u.x = std::max(u.x, (need + 1.0) / c.width);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const ControlTemplate& c = t.controls[i];
+            GtkWidget* w = v.ordered[i];
+            if (!w || c.height <= 0 || c.kind == ControlKind::Picture) continue;
+            int min = 0, natural = 0;
+            gtk_widget_get_preferred_height_for_width(w, u.Width(c.x, c.width), &min, &natural);
+            if (u.Height(c.y, c.height) < min) u.y = std::max(u.y, (min + 1.0) / c.height);
+        }
+        v.width = u.Left(t.width);
+        v.height = u.Top(t.height);
+        gtk_widget_set_size_request(v.fixed, v.width, v.height);
+        for (size_t i = 0; i < count; ++i) {
+            const ControlTemplate& c = t.controls[i];
+            GtkWidget* w = v.ordered[i];
+            if (!w) continue;
+            const int width = std::max(1, u.Width(c.x, c.width));
+            const int height = std::max(1, u.Height(c.y, c.height));
+            if (c.kind == ControlKind::Picture) SetPictureText(w, width, height);
+            if (c.kind == ControlKind::Progress) FillHeight(w, height);
+            if (c.kind == ControlKind::Static) {
+                // Text set later stays inside the label's place too.
+                gtk_label_set_ellipsize(GTK_LABEL(w), PANGO_ELLIPSIZE_END);
+                gtk_label_set_lines(GTK_LABEL(w), std::max(1, height / LineHeight(w)));
+            }
+            gtk_widget_set_size_request(w, width, height);
+            gtk_fixed_move(GTK_FIXED(v.fixed), w, u.Left(c.x), u.Top(c.y));
+        }
+    }
+
+    void BuildControls(HWND dialog, GtkDialog_& v, const DialogTemplate& t) {
+        InstallDialogStyle();
+        v.fixed = gtk_fixed_new();
+        gtk_style_context_add_class(gtk_widget_get_style_context(v.fixed), "mv-dialog");
         for (const auto& c : t.controls) {
             GtkWidget* w = nullptr;
             const std::string text = ToUtf8(c.text);
@@ -141,12 +311,13 @@ private:
                 w = gtk_label_new_with_mnemonic(label.c_str());
                 gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
                 gtk_label_set_xalign(GTK_LABEL(w), 0);
-                gtk_label_set_max_width_chars(GTK_LABEL(w), std::max(1, Dx(c.width) / 7));
+                gtk_label_set_yalign(GTK_LABEL(w), 0);
                 break;
             case ControlKind::Edit:
             case ControlKind::Password:
             case ControlKind::ReadOnlyEdit:
                 w = gtk_entry_new();
+                gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
                 gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
                 if (c.kind == ControlKind::Password) {
                     gtk_entry_set_visibility(GTK_ENTRY(w), FALSE);
@@ -173,22 +344,19 @@ private:
                                       new Ctx{this, dialog, c.id}, FreeCtx, GConnectFlags(0));
                 break;
             case ControlKind::Progress: w = gtk_progress_bar_new(); break;
-            case ControlKind::Picture:
-                w = gtk_label_new(nullptr);
-                gtk_label_set_markup(GTK_LABEL(w),
-                                     "<span size='xx-large' weight='bold'>Morvandel</span>");
-                break;
+            case ControlKind::Picture: w = gtk_label_new(nullptr); break;
             case ControlKind::Frame:
                 w = gtk_frame_new(text.empty() ? nullptr : text.c_str());
                 break;
             case ControlKind::Separator: w = gtk_separator_new(GTK_ORIENTATION_HORIZONTAL); break;
             }
+            v.ordered.push_back(w);
             if (!w) continue;
-            gtk_widget_set_size_request(w, Dx(c.width), std::max(1, Dy(c.height)));
-            gtk_fixed_put(GTK_FIXED(fixed), w, Dx(c.x), Dy(c.y));
+            gtk_widget_show(w); // hidden widgets measure as nothing
+            gtk_fixed_put(GTK_FIXED(v.fixed), w, 0, 0);
             if (c.id != -1) v.controls[c.id] = w;
+            if (c.kind == ControlKind::Picture) v.pictures.insert(c.id);
         }
-        return fixed;
     }
 
     GtkDialog_& Build(HWND dialog) {
@@ -204,7 +372,9 @@ private:
         g_signal_connect_data(v.window, "delete-event", G_CALLBACK(OnDelete),
                               new Ctx{this, dialog, 0}, FreeCtx, GConnectFlags(0));
         if (const DialogTemplate* t = dialogs::TemplateOf(dialog)) {
-            gtk_container_add(GTK_CONTAINER(v.window), BuildControls(dialog, v, *t));
+            BuildControls(dialog, v, *t);
+            gtk_container_add(GTK_CONTAINER(v.window), v.fixed);
+            Layout(v, *t);
             for (auto& [id, w] : v.controls) {
                 Refresh(dialog, id);
                 if (gtk_widget_get_can_default(w)) {
@@ -213,8 +383,6 @@ private:
             }
         } else {
             BuildSheet(dialog, v);
-        }
-        if (GetParent(dialog) || !IsWindowEnabled(dialog)) {
         }
         return v;
     }
@@ -258,8 +426,9 @@ private:
             const DialogTemplate* t = dialogs::TemplateOf(page);
             if (!t) continue;
             GtkDialog_& pv = views_[page];
-            GtkWidget* controls = BuildControls(page, pv, *t);
-            gtk_box_pack_start(GTK_BOX(v.pageBoxes[i]), controls, TRUE, TRUE, 0);
+            BuildControls(page, pv, *t);
+            gtk_box_pack_start(GTK_BOX(v.pageBoxes[i]), pv.fixed, TRUE, TRUE, 0);
+            Layout(pv, *t);
             gtk_widget_show_all(v.pageBoxes[i]);
             v.builtPages.insert(page);
             for (auto& [id, w] : pv.controls) Refresh(page, id);
@@ -291,7 +460,7 @@ private:
             const int max = std::max(1, dialogs::ProgressMax(dialog, id));
             gtk_progress_bar_set_fraction(
                 GTK_PROGRESS_BAR(w), static_cast<double>(dialogs::ProgressPos(dialog, id)) / max);
-        } else if (GTK_IS_LABEL(w)) {
+        } else if (GTK_IS_LABEL(w) && !v.pictures.count(id)) {
             gtk_label_set_text(GTK_LABEL(w), ToUtf8(dialogs::ControlText(dialog, id)).c_str());
         }
         v.updating = false;
@@ -383,6 +552,9 @@ public:
                                    GTK_BUTTONS_NONE, "%s", ToUtf8(text).c_str());
         gtk_window_set_title(GTK_WINDOW(box), ToUtf8(caption).c_str());
         gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+        // Windows centres an ownerless box on the screen; without one GTK puts it in a corner.
+        if (!game_ || !gtk_widget_get_visible(game_))
+            gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
         struct Button {
             const char* label;
             int id;
@@ -651,6 +823,10 @@ bool Installed() { return g_gtk != nullptr; }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
+
+bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {
+    return g_gtk && g_gtk->dialogView().Boxes(dialog, out);
 }
 
 bool SaveWindowScreenshot(const char* path) {
