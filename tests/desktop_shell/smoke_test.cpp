@@ -108,18 +108,8 @@ TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
         host::InstallSettingsWorld(h, chars, world);
     });
     ASSERT_TRUE(server);
-    PutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
-    std::array<char, 50> address{};
-    std::strncpy(address.data(), server->Address().c_str(), 49);
-    PutBytes(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\Morvandel", "WorldAddress", address.data(), 50,
-             REG_SZ);
-
-    dialogs::SetAnswerer([](HWND d, const std::string& name) {
-        if (name != "CONNECTDLG") return;
-        dialogs::TypeText(d, IDC_LOGIN_ID, "Thalia");
-        dialogs::TypeText(d, IDC_PASSWORD, "secret");
-        dialogs::PressButton(d, IDOK);
-    });
+    PointAtHost(*server);
+    AnswerConnectAs("Thalia", "secret");
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;

@@ -77,18 +77,8 @@ TEST_F(StartScenario, LogsInPlaysTheOpeningAndShowsTheCharacterList) {
         host::InstallSettingsWorld(h, chars, world);
     });
     ASSERT_TRUE(server);
-    PutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
-    std::array<char, 50> address{};
-    std::strncpy(address.data(), server->Address().c_str(), 49);
-    PutBytes(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\Morvandel", "WorldAddress", address.data(), 50,
-             REG_SZ);
-
-    dialogs::SetAnswerer([](HWND d, const std::string& name) {
-        if (name != "CONNECTDLG") return;
-        dialogs::TypeText(d, IDC_LOGIN_ID, "Thalia");
-        dialogs::TypeText(d, IDC_PASSWORD, "secret");
-        dialogs::PressButton(d, IDOK);
-    });
+    PointAtHost(*server);
+    AnswerConnectAs("Thalia", "secret");
     // Once the character list has faded in, look at it and leave with F12. The screen fades
     // in from its per-frame work, which never waits, so time is let run from then on.
     bool listShown = false;

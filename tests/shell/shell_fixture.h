@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,9 +18,11 @@
 
 #include "host/scripted_host.h"
 #include "lib/assets.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/settings/registry.h"
+#include "shell/connect.h"
 #include "shell/forward.h"
 
 namespace shelltest {
@@ -105,6 +109,23 @@ protected:
         ASSERT_EQ(RegCreateKeyEx(root, key, &k, nullptr), REG_RESULT_OK);
         ASSERT_EQ(RegSetValueEx(k, name, type, data, size), REG_RESULT_OK);
         RegCloseKey(k);
+    }
+    // A start against `server`: no hand-over to the updater, the host's address as the world's.
+    static void PointAtHost(const host::ScriptedHost& server) {
+        PutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
+        std::array<char, 50> address{};
+        std::strncpy(address.data(), server.Address().c_str(), address.size() - 1);
+        PutBytes(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\Morvandel", "WorldAddress", address.data(),
+                 50, REG_SZ);
+    }
+    // Connect As is filled in and sent as soon as it shows.
+    static void AnswerConnectAs(std::string login, std::string password) {
+        dialogs::SetAnswerer([login, password](HWND d, const std::string& name) {
+            if (name != "CONNECTDLG") return;
+            dialogs::TypeText(d, IDC_LOGIN_ID, login);
+            dialogs::TypeText(d, IDC_PASSWORD, password);
+            dialogs::PressButton(d, IDOK);
+        });
     }
     static void MakeKey(HKEY root, const char* key) {
         HKEY k = nullptr;

@@ -67,17 +67,8 @@ TEST_F(TownLoop, ReachesTheTownMapInVirtualTimeAndSleepsThere) {
     auto server = StartHost(
         "town-loop", [&](host::ScriptedHost& h) { host::InstallSettingsWorld(h, chars, world); });
     ASSERT_TRUE(server);
-    PutDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
-    std::array<char, 50> address{};
-    std::strncpy(address.data(), server->Address().c_str(), 49);
-    PutBytes(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex\\Morvandel", "WorldAddress", address.data(), 50,
-             REG_SZ);
-    dialogs::SetAnswerer([](HWND d, const std::string& name) {
-        if (name != "CONNECTDLG") return;
-        dialogs::TypeText(d, IDC_LOGIN_ID, "Thalia");
-        dialogs::TypeText(d, IDC_PASSWORD, "secret");
-        dialogs::PressButton(d, IDOK);
-    });
+    PointAtHost(*server);
+    AnswerConnectAs("Thalia", "secret");
 
     // The player's input, looked for every 100 ms of virtual time: select the character once
     // the list has faded in, then idle on the town map for a second and quit with F12.
