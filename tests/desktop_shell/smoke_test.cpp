@@ -1,6 +1,6 @@
 // The start on the real desktop back end under a real X display (Xvfb): Connect As, the login
 // against the scripted host, the opening, the character list; then a screenshot of the game
-// window is compared with the image the client put on the display, through its palette.
+// window is compared, every pixel and exactly, with the image the client put on the display.
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,29 +51,45 @@ struct Probe {
     std::string shotPath;
     uint64_t firstSeen = 0;
     bool compared = false;
-    int checked = 0, mismatched = 0;
-    std::set<uint32_t> colours; // of the points compared
+    long checked = 0, mismatched = 0;
+    std::string firstMismatch;
+    std::set<uint32_t> colours; // of the shown image
     std::vector<std::string> names;
     kit::ViewMapping mapping{};
 };
 Probe* g_probe = nullptr;
 
+// Every window pixel against what it must show: the image pixel under it through the live
+// palette at the whole-factor scale, black in the borders. The software cursor is drawn into the
+// image itself, so it needs no allowance; the X pointer is hidden over the game window.
 void Compare(Probe& p) {
     Screenshot shot;
     ASSERT_TRUE(desktop::SaveWindowScreenshot(p.shotPath.c_str()));
     ASSERT_TRUE(ReadPpm(p.shotPath, shot));
     p.mapping = kit::ComputeViewMapping(shot.width, shot.height);
+    const kit::ViewMapping& m = p.mapping;
     const kit::DisplayFrame& frame = kit::ShownFrame();
-    for (int y = 0; y < 480; y += 3)
-        for (int x = 0; x < 640; x += 3) {
-            const uint8_t* c = &frame.palette[frame.pixels[y * 640 + x] * 3];
-            const uint32_t want = (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
-            const int wx = p.mapping.offsetX + x * p.mapping.scale;
-            const int wy = p.mapping.offsetY + y * p.mapping.scale;
-            if (wx >= shot.width || wy >= shot.height) continue;
+    auto rgbOf = [&](uint8_t index) {
+        const uint8_t* c = &frame.palette[index * 3];
+        return (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
+    };
+    for (uint8_t index : frame.pixels) p.colours.insert(rgbOf(index));
+    for (int wy = 0; wy < shot.height; ++wy)
+        for (int wx = 0; wx < shot.width; ++wx) {
+            uint32_t want = 0;
+            if (wx >= m.offsetX && wy >= m.offsetY) {
+                const int x = (wx - m.offsetX) / m.scale, y = (wy - m.offsetY) / m.scale;
+                if (x < kit::kScreenWidth && y < kit::kScreenHeight)
+                    want = rgbOf(frame.pixels[y * kit::kScreenWidth + x]);
+            }
+            const uint32_t got = shot.At(wx, wy);
             ++p.checked;
-            p.colours.insert(want);
-            if (shot.At(wx, wy) != want) ++p.mismatched;
+            if (got != want && p.mismatched++ == 0) {
+                char text[96];
+                std::snprintf(text, sizeof text, "window (%d, %d) is %06X, the image says %06X", wx,
+                              wy, got, want);
+                p.firstMismatch = text;
+            }
         }
 }
 
@@ -131,10 +147,9 @@ TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     ASSERT_TRUE(probe.compared);
     EXPECT_EQ(probe.names, std::vector<std::string>{"Aldric"});
     EXPECT_GE(probe.mapping.scale, 1);
-    EXPECT_GT(probe.checked, 30000);
+    EXPECT_GE(probe.checked, 640L * 480 * probe.mapping.scale * probe.mapping.scale);
     EXPECT_GT(probe.colours.size(), 8u); // a picture, not an empty screen
-    // The software cursor may cover a few of the points.
-    EXPECT_LT(probe.mismatched, probe.checked / 100) << probe.mismatched << " of " << probe.checked;
+    EXPECT_EQ(probe.mismatched, 0) << "of " << probe.checked << "; first: " << probe.firstMismatch;
     const auto received = server->Received();
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[0].type(), 0x01);
