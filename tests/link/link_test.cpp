@@ -371,6 +371,22 @@ TEST_F(LinkOverTcp, UnsentBytesWaitForTheWritableNotice) {
     EXPECT_EQ(g_exitMessage, nullptr);
 }
 
+// The host answers in real time: however slow it is, virtual time does not run past the answer.
+TEST_F(LinkOverTcp, VirtualTimeWaitsForASlowHostAnswer) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ResetExit();
+    server->On(0x28, [](host::ScriptedHost& h, const host::Message&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        h.Send(TextMessage(10, 'q'));
+    });
+    const Bytes p = {0x28};
+    g_link.Send(p.data(), 1);
+    const uint64_t start = headless::NowMs();
+    EXPECT_TRUE(headless::RunUntil([] { return g_hostText[0] == 'q'; }, 100));
+    EXPECT_LT(headless::NowMs() - start, 100u);
+    EXPECT_EQ(g_exitMessage, nullptr);
+}
+
 TEST_F(LinkOverTcp, SendErrorIsALostConnection) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ResetExit();
