@@ -3,35 +3,12 @@
 #include "platform/headless/headless.h"
 #include "world/map_store.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-
-namespace {
-struct ScratchDir {
-    explicit ScratchDir(const std::string& dir) : back(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~ScratchDir() { std::filesystem::current_path(back); }
-    std::filesystem::path back;
-};
-} // namespace
+#include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The files have fixed names in the current directory: work in a scratch one, and go back
-    // afterwards so that libFuzzer's relative corpus paths keep working.
-    static const std::string dir = [] {
-        const std::string d = "/tmp/fuzz_charmaps_" + std::to_string(::getpid());
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    const ScratchDir scratch(dir);
+    const fuzz::ScratchDir scratch("charmaps");
     std::filesystem::remove("CHARMAPS.OLD");
-    FILE* f = std::fopen("CHARMAPS.DAT", "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!fuzz::WriteInput("CHARMAPS.DAT", data, size)) return 0;
     if (size > 4 && data[4] == 1) {
         RunMapFileUpdater();
         headless::ClearMessageBoxes(); // the headless back end records every box
