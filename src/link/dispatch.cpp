@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "battle/battle_flow.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "link/senders.h"
@@ -55,7 +56,7 @@ constexpr HostMessageType kTypes[] = {
     {0x30, "PlrPlace", nullptr, D::ToHost, 0, false, nullptr},
     {0x32, "HealthChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x33, "EssenceChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x34, nullptr, "BatReward", D::FromHost, 9, false, nullptr},
+    {0x34, nullptr, "BatReward", D::FromHost, 9, false, HandleBatReward},
     {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr}, // refused: 7
     {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},   // bought: 17
     {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr}, // sold: 13
@@ -75,13 +76,13 @@ constexpr HostMessageType kTypes[] = {
     {0x48, nullptr, "PtyGroupShow", D::FromHost, 64, false, nullptr}, // 6 + 29 per member
     {0x49, "PtyDrop", "PtyDrop", D::Both, 9, false, nullptr},
     {0x4B, "BatRequest", nullptr, D::ToHost, 0, false, nullptr},
-    {0x4C, nullptr, "BatStart", D::FromHost, 43, false, nullptr},
-    {0x4D, nullptr, "BatSpawn", D::FromHost, 16, false, nullptr},
-    {0x4E, nullptr, "BatAddPlayer", D::FromHost, 8, false, nullptr},
-    {0x4F, "BatCmd", "BatTurn", D::Both, 3, false, nullptr},
-    {0x50, nullptr, "BatAction", D::FromHost, 2, false, nullptr}, // move 10, melee 19, ...
-    {0x51, nullptr, "BatOver", D::FromHost, 1, false, nullptr},
-    {0x52, nullptr, "PtyVitals", D::FromHost, 11, false, nullptr},
+    {0x4C, nullptr, "BatStart", D::FromHost, 43, false, HandleBatStart},
+    {0x4D, nullptr, "BatSpawn", D::FromHost, 16, false, HandleBatSpawn},
+    {0x4E, nullptr, "BatAddPlayer", D::FromHost, 8, false, HandleBatAddPlayer},
+    {0x4F, "BatCmd", "BatTurn", D::Both, 3, false, HandleBatTurn},
+    {0x50, nullptr, "BatAction", D::FromHost, 2, false, HandleBatAction}, // move 10, melee 19, ...
+    {0x51, nullptr, "BatOver", D::FromHost, 1, false, HandleBatOver},
+    {0x52, nullptr, "PtyVitals", D::FromHost, 11, false, HandlePtyVitals},
     {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false, nullptr},
     {0x54, "PtyText", "PtyText", D::Both, 5, false, nullptr},
     {0x55, "AttrChange", nullptr, D::ToHost, 0, false, nullptr},

@@ -296,7 +296,7 @@ void MVDUPtyJoin(uint16_t playerIndex) {
 void MVDUPtyDrop() { SendOne(0x49); }
 
 void MVDUBatRequest(uint32_t encounter, uint16_t level) {
-    const int facing = g_buildBattleArena != nullptr ? g_buildBattleArena() : g_facing;
+    const int facing = BuildBattleArena();
     g_sendBuffer[0] = 0x4B;
     g_sendBuffer[1] = static_cast<uint8_t>(facing);
     Put32(2, encounter);

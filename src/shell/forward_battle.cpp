@@ -1,16 +1,32 @@
+#include "battle/battle.h"
 #include "shell/forward.h"
 
-// Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-bool YourTurn() { return Answer("YourTurn") != 0; }
-bool BattleSpellListOpen() { return Answer("BattleSpellListOpen") != 0; }
-void BattleKey(UINT a) { Called("BattleKey", a); }
-void AbortSpellIfCasting() { Called("AbortSpellIfCasting"); }
-void BattleMouseMove(int a, int b) { Called("BattleMouseMove", a, b); }
-void BattleCastClick(int a, int b) { Called("BattleCastClick", a, b); }
-void BattleScreenClick(int a, int b) { Called("BattleScreenClick", a, b); }
-void BattleFrame() { Called("BattleFrame"); }
-void SetAllCanColours() { Called("SetAllCanColours"); }
+bool YourTurn() { return g_yourTurn != 0; }
+bool BattleSpellListOpen() { return g_battleSpellList != nullptr; }
+void BattleKey(UINT vk) {
+    switch (vk) {
+    case VK_UP: BattleKeyForward(); break;
+    case VK_DOWN: BattleKeyBack(); break;
+    case VK_RIGHT: BattleKeyStepRight(); break;
+    case VK_LEFT: BattleKeyStepLeft(); break;
+    case VK_HOME: BattleKeyTurnLeft(); break;
+    case VK_PRIOR: BattleKeyTurnRight(); break;
+    case VK_INSERT: BattleKeyWeapon(); break;
+    case VK_DELETE:
+    case VK_DECIMAL: BattleKeyAttackType(); break;
+    }
+}
+void AbortSpellIfCasting() { ::AbortSpellIfCasting(); }
+void BattleMouseMove(int x, int y) { ::BattleMouseMove(x, y); }
+void BattleCastClick(int x, int y) { ::BattleCastClick(x, y); }
+void BattleScreenClick(int x, int y) { ::BattleScreenClick(x, y); }
+void BattleFrame() {
+    BattleButtonTick();
+    PumpBattleEvents();
+    BattleHoverTick();
+}
+void SetAllCanColours() { ::SetAllCanColours(); }
 
 } // namespace fwd

@@ -1,3 +1,5 @@
+#include "battle/battle.h"
+#include "common/screens.h"
 #include "shell/forward.h"
 #include "toolkit/ui/hover_label.h"
 #include "town/char_card.h"
@@ -54,7 +56,15 @@ int TavernClick(int a, int b, HWND) {
 void RedrawPatrons() { Called("RedrawPatrons"); }
 void EquipMouseMove(int a, int b) { Called("EquipMouseMove", a, b); }
 void EquipMouseDown(int a, int b) { Called("EquipMouseDown", a, b); }
-void EquipMouseUp(int a, int b) { Called("EquipMouseUp", a, b); }
+void EquipMouseUp(int a, int b) {
+    Called("EquipMouseUp", a, b);
+    // The exit, until the equipment screen is built: back into a battle it was opened from.
+    if (g_previousScreen == SCR_BATTLE && a >= 346 && a <= 437 && b >= 399 && b <= 461) {
+        DeleteChatBox();
+        ResetAttackType();
+        EnterBattleScreen();
+    }
+}
 void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }
 void DrawEquipmentScreen() { Called("DrawEquipmentScreen"); }
 void ResetEquipmentScroll() { Called("ResetEquipmentScroll"); }

@@ -66,10 +66,9 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_DUNGEON, VK_ESCAPE, {}, false, "DungeonKey(27,0)"},
         {SCR_DUNGEON, VK_F5, {}, false, "DumpUserPartyTable(0,0)"},
         {SCR_TOWN_MAP, VK_F5, {}, false, ""},
-        {SCR_BATTLE, VK_UP, {}, false, "BattleKey(38,0)"},
-        {SCR_BATTLE, VK_NUMPAD0, {}, false, "BattleKey(45,0)"},
-        {SCR_BATTLE, VK_DELETE, {}, false, "BattleKey(110,0)"},
-        {SCR_BATTLE, VK_ESCAPE, {}, false, "AbortSpellIfCasting(0,0)"},
+        // The battle's keys reach the battle itself (tests/battle checks what they do).
+        {SCR_BATTLE, VK_UP, {}, false, ""},
+        {SCR_BATTLE, VK_ESCAPE, {}, false, ""},
         {SCR_ARENA_BATTLE, VK_NEXT, {}, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_NUMPAD3, {}, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_END, {}, false, "ArenaKeyDown(97,0)"},

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "battle/battle_screen.h"
 #include "chat_support.h"
 #include "shell/forward.h"
 #include "toolkit/ui/text.h"
@@ -220,8 +221,8 @@ TEST(HoverRegistration, StartUpInstallsTheTownPairsAndTheWindowReachesThem) {
     EXPECT_FALSE(g_townMapHover.visible);
     EXPECT_EQ(g_townMapHover.hitTest, TownHotSpotAt);
     EXPECT_EQ(g_smithHover.label, SmithHotSpotLabel);
-    // Battle and arena register theirs when they land.
-    EXPECT_EQ(g_battleHover.hitTest, nullptr);
+    EXPECT_EQ(g_battleHover.hitTest, BattleTipHitTest);
+    EXPECT_EQ(g_arenaHover.label, BattlePanelTipText);
     // The first point of the town map that names a spot.
     for (int y = 0; y < 480; y += 4)
         for (int x = 0; x < 640; x += 4) {

@@ -2,6 +2,7 @@
 // hover record, in the order of the start-up. A screen that lands replaces its line's comment
 // with the call; a record without a pair shows no label.
 
+#include "battle/battle_screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "town/town_screens.h"
 
@@ -22,7 +23,7 @@ void InstallHoverLabelPairs() {
     SetHoverLabelPair(g_trainingGroundHover, TrainingGroundHotSpotAt, TrainingGroundHotSpotLabel);
     SetHoverLabelPair(g_eldersHover, EldersHotSpotAt, EldersHotSpotLabel);
     SetHoverLabelPair(g_castleEntranceHover, CastleEntranceHotSpotAt, CastleEntranceHotSpotLabel);
-    // g_battleHover: BattleTipHitTest, BattleTipText (battle screen, not built yet)
-    // g_arenaHover: BattlePanelTipHitTest, BattlePanelTipText (arena screen, not built yet)
+    SetHoverLabelPair(g_battleHover, BattleTipHitTest, BattleTipText);
+    SetHoverLabelPair(g_arenaHover, BattlePanelTipHitTest, BattlePanelTipText);
     SetHoverLabelPair(g_challengeArenaHover, ChallengeArenaHotSpotAt, ChallengeArenaHotSpotLabel);
 }
