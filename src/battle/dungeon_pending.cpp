@@ -1,6 +1,7 @@
 // Stand-ins of the dungeon's calls until the dungeon screen is built; this file goes then. A
 // battle ends on the town map meanwhile.
 #include "battle/battle_data.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "shell/screen_manager.h"
 #include "toolkit/audio/sound.h"
@@ -15,6 +16,7 @@ int32_t g_battlePending = 0;
 namespace {
 
 void BackToTown() {
+    g_frameWorkOn = 0;
     if (g_textWindow != nullptr) {
         DeleteTextWindow(g_textWindow);
         g_textWindow = nullptr;

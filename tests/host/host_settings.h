@@ -7,6 +7,10 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
+//   item = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
+//                                          hand, 17..36 the pack), item id, item kind, uses
+//   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
+//   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "host/basic_world.h"
+#include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/scripted_host.h"
 
@@ -28,6 +33,7 @@ struct HostSettings {
     std::vector<CharSheet> characters;
     std::string greeting;
     uint16_t playerIndex = 1;
+    std::string battleCommand;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -37,8 +43,10 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list. `chars` must outlive the host's handlers; characters it
-// already holds by name are not added again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+// after the first character list; with `battles`, the battles asked for and the battle command.
+// `chars` and `battles` must outlive the host's handlers; characters `chars` already holds by
+// name are not added again.
+void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
+                          BattleWorld* battles = nullptr);
 
 } // namespace host
