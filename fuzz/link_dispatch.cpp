@@ -1,4 +1,5 @@
-// Bytes from the host through the link's receive state machine into the dispatcher.
+// Bytes from the host through the link's receive state machine into the dispatcher, with the
+// battle screen current and its event queue pumped empty after each message.
 //
 // The first byte picks the form of the rest. Raw: the bytes are the wire, fed in reads whose
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
@@ -12,12 +13,20 @@
 #include <memory>
 #include <span>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/screens.h"
+#include "lib/assets.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
+#include "platform/kit/fg.h"
+#include "scratch_dir.h"
+#include "shell/forward.h"
 #include "shell/quit.h"
+#include "shell/winmain.h"
+#include "toolkit/ui/text.h"
 
 namespace {
 
@@ -27,6 +36,26 @@ void ResetClientState() {
     g_connectPending = 1;
     g_pingPending = 0;
     g_pingSequence = 0;
+    // A battle on, as the battle start leaves it, before the host says anything.
+    g_battleEvents.Reset();
+    ClearCombatants();
+    g_battleParams = BattleParams{};
+    g_inBattle = 1;
+    g_yourTurn = 0;
+    g_currentScreen = SCR_BATTLE;
+    g_previousScreen = SCR_DUNGEON;
+}
+
+// The battle screen's per-frame work until its queue is empty, on the virtual clock.
+void PumpBattle() {
+    for (int i = 0; i < 20000 && (g_animBusy || HasPending()); ++i) {
+        if (g_currentScreen != SCR_BATTLE) {
+            g_battleEvents.Reset();
+            break;
+        }
+        PumpBattleEvents();
+        headless::AdvanceClock(1);
+    }
 }
 
 void FeedRaw(VQLink& link, std::span<const uint8_t> wire, size_t readSize) {
@@ -66,6 +95,7 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
         sender.Send(payload.get(), static_cast<int>(length));
         if (length == 0) continue;
         link.Feed(sender.LastFrame());
+        PumpBattle();
     }
 }
 
@@ -73,6 +103,13 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
+    kit::ResetKit();
+    // The battle start reads its pictures and animation files from the start directory.
+    fuzz::ScratchDir scratch("link_dispatch");
+    assetgen::GenerateAll(".");
+    fwd::OpenResourceArchives();
+    CreateInterfaceFonts();
+    g_appActive = 1;
     return 0;
 }
 
@@ -85,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Reads of 1 to 128 bytes, or whole.
         const size_t readSize = data[0] == 0 ? rest.size() + 1 : (data[0] >> 1) + 1;
         FeedRaw(link, rest, readSize);
+        PumpBattle();
     } else {
         FeedFramed(link, rest);
     }

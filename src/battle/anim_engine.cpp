@@ -22,9 +22,8 @@ constexpr int kBlockBytes = kCanMaxCell * kCanMaxCell;
 constexpr int kRippleSize = 32;
 constexpr int kRippleSaved = 34;
 
-// The background under a missile, an effect or a ripple, and the cell being drawn.
+// The background under a missile, an effect or a ripple.
 std::array<uint8_t, kBlockBytes> g_savedBlock{};
-std::array<uint8_t, kBlockBytes> g_workCell{};
 
 void Message(const char* text) { ShowGameMessage(text, 255); }
 
@@ -131,23 +130,19 @@ void StartAnimation(int sx, int sy, int dx, int dy, int action, int slot, int fa
     NextAnimCell();
 }
 
-void OrientCell(std::span<uint8_t> cell, int n, int mode, int facing, int direction) {
+int OrientedFacing(int mode, int facing, int direction) {
     switch (mode) {
-    case ANIM_WALK_X:
-        if ((facing != 0) == (direction > 0))
-            RotateCellClockwise(cell, n);
-        else
-            RotateCellCounterClockwise(cell, n);
-        return;
-    case ANIM_WALK_Y:
-        if ((facing != 0) != (direction > 0)) RotateCell180(cell, n);
-        return;
-    default:
-        switch (facing) {
-        case 1: RotateCell180(cell, n); break;
-        case 2: RotateCellClockwise(cell, n); break;
-        case 4: RotateCellCounterClockwise(cell, n); break;
-        }
+    case ANIM_WALK_X: return (facing != 0) == (direction > 0) ? 2 : 4;
+    case ANIM_WALK_Y: return (facing != 0) != (direction > 0) ? 1 : 3;
+    default: return facing == 1 || facing == 2 || facing == 4 ? facing : 3;
+    }
+}
+
+void OrientCell(std::span<uint8_t> cell, int n, int mode, int facing, int direction) {
+    switch (OrientedFacing(mode, facing, direction)) {
+    case 1: RotateCell180(cell, n); break;
+    case 2: RotateCellClockwise(cell, n); break;
+    case 4: RotateCellCounterClockwise(cell, n); break;
     }
 }
 
@@ -201,17 +196,16 @@ void NextAnimCell() {
             QueueClippedRect(g_anim.px, g_anim.px + kRippleSize - 1,
                              g_anim.py - kRippleSize + 1, g_anim.py);
         } else {
-            const std::span<const uint8_t> cell =
-                file.Cell(file.FrameCell(g_anim.action, g_anim.frameOffset));
+            // The turned copies made at load are the cell turned as OrientCell turns it.
+            const std::span<const uint8_t> cell = file.TurnedCell(
+                OrientedFacing(g_anim.mode, g_anim.facing, g_anim.direction),
+                file.FrameCell(g_anim.action, g_anim.frameOffset));
             if (g_anim.mode == ANIM_WALK_Y) g_anim.py += g_anim.direction;
             if (g_anim.mode == ANIM_WALK_X) g_anim.px += g_anim.direction;
             ShowHoverAfterAnim();
             if (!cell.empty()) {
-                std::span<uint8_t> work(g_workCell.data(), cell.size());
-                std::copy(cell.begin(), cell.end(), work.begin());
-                OrientCell(work, n, g_anim.mode, g_anim.facing, g_anim.direction);
                 fg_move(g_anim.px, g_anim.py);
-                fg_drwimage(work.data(), n, n);
+                fg_drwimage(cell.data(), n, n);
             }
             QueueClippedRect(g_anim.px - 1, g_anim.px + n + 2, g_anim.py - n, g_anim.py + 1);
         }
@@ -260,13 +254,11 @@ void PlayCombatantAction(int x, int y, int action, int slot, int facing) {
     if (chat) HideChatEntry();
     for (int f = 0; f < file.lengths[action - 1]; ++f) {
         RestoreScreenRect(left - 1, bottom + 1, n + 2, n + 1);
-        const std::span<const uint8_t> cell = file.Cell(file.FrameCell(action, f));
+        const std::span<const uint8_t> cell =
+            file.TurnedCell(OrientedFacing(ANIM_IN_PLACE, facing, 0), file.FrameCell(action, f));
         if (!cell.empty()) {
-            std::span<uint8_t> work(g_workCell.data(), cell.size());
-            std::copy(cell.begin(), cell.end(), work.begin());
-            OrientCell(work, n, ANIM_IN_PLACE, facing, 0);
             fg_move(left, bottom);
-            fg_drwimage(work.data(), n, n);
+            fg_drwimage(cell.data(), n, n);
         }
         QueueClippedRect(left - 1, left + 2 + n, bottom - n, bottom);
         FlushBlitList();

@@ -32,15 +32,13 @@ struct AnimState {
 extern AnimState g_anim;
 extern TickTimer g_animTimer;
 
-// Work blocks inside the battle's work buffer: the saved background, and the cell being drawn.
-constexpr int kAnimBackgroundAt = 0;
-constexpr int kAnimCellAt = 10000;
-
 void StartAnimation(int sx, int sy, int dx, int dy, int action, int slot, int facing, int fps,
                     int mode);
 void NextAnimCell();
 // Turns the cell for the way it must face; direction is the walk's -1 or +1.
 void OrientCell(std::span<uint8_t> cell, int n, int mode, int facing, int direction);
+// The same as the facing whose turned copy (CanSlot::TurnedCell) shows the cell so turned.
+int OrientedFacing(int mode, int facing, int direction);
 void FatalExit(const char* text);
 
 // The ripple: a sine table of row widths, rows stretched and centred.
