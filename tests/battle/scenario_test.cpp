@@ -341,4 +341,25 @@ TEST_F(BattleScenario, ABattleWonAnotherFledAndOneLost) {
     EXPECT_TRUE(server->Errors().empty());
 }
 
+// The run command's way into a battle before the dungeon exists: a chat line.
+TEST_F(BattleScenario, TheChatCommandStartsABattleAndTheFlightEndsIt) {
+    host::BattleWorldOptions options;
+    options.chatCommand = "fight";
+    options.ownY = 11;
+    options.ownFacing = 3;
+    battles.SetOptions(options);
+    battles.Install(*server);
+    LogInAndSelect();
+    headless::TypeText("fight");
+    headless::KeyPress(VK_RETURN, 13);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_BATTLE && g_yourTurn; }));
+    EXPECT_EQ(battles.Log().front(), "start");
+    EXPECT_TRUE(battles.Requests().empty());
+    ASSERT_TRUE(Settle());
+    headless::KeyPress(VK_UP); // forward, facing south on the last row
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP && g_inBattle == 0; }));
+    EXPECT_EQ(battles.Log().back(), "over");
+    EXPECT_FALSE(battles.InBattle());
+}
+
 } // namespace
