@@ -112,7 +112,8 @@ void BM_AnimationFrame(benchmark::State& state) {
             if (!g_animBusy) Restart(mode);
             NextAnimCell();
         }
-        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        frameSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         frames += 100;
     }
     // The same bytes through memcpy, in the same run.

@@ -193,13 +193,13 @@ void NextAnimCell() {
             RippleBlock(g_anim.px, g_anim.py, out);
             fg_move(g_anim.px, g_anim.py);
             fg_drwimage(out.data(), kRippleSize, kRippleSize);
-            QueueClippedRect(g_anim.px, g_anim.px + kRippleSize - 1,
-                             g_anim.py - kRippleSize + 1, g_anim.py);
+            QueueClippedRect(g_anim.px, g_anim.px + kRippleSize - 1, g_anim.py - kRippleSize + 1,
+                             g_anim.py);
         } else {
             // The turned copies made at load are the cell turned as OrientCell turns it.
-            const std::span<const uint8_t> cell = file.TurnedCell(
-                OrientedFacing(g_anim.mode, g_anim.facing, g_anim.direction),
-                file.FrameCell(g_anim.action, g_anim.frameOffset));
+            const std::span<const uint8_t> cell =
+                file.TurnedCell(OrientedFacing(g_anim.mode, g_anim.facing, g_anim.direction),
+                                file.FrameCell(g_anim.action, g_anim.frameOffset));
             if (g_anim.mode == ANIM_WALK_Y) g_anim.py += g_anim.direction;
             if (g_anim.mode == ANIM_WALK_X) g_anim.px += g_anim.direction;
             ShowHoverAfterAnim();

@@ -223,8 +223,9 @@ int CombatantHeight(int slot) {
 }
 
 const char* EffectSlotFile(int slot) {
-    return slot >= kFirstEffectSlot && slot < kCombatantSlots ? kEffectFiles[slot - kFirstEffectSlot]
-                                                              : nullptr;
+    return slot >= kFirstEffectSlot && slot < kCombatantSlots
+               ? kEffectFiles[slot - kFirstEffectSlot]
+               : nullptr;
 }
 
 const char* ClassAnimFileName(int charClass) {

@@ -122,8 +122,7 @@ void BeginBattle() {
     own.y = g_battleParams.ownY;
     own.facing = static_cast<int8_t>(g_battleParams.ownFacing);
     if (g_combatantPresent[ownSlot])
-        PlaceCombatant(g_battleParams.ownX, g_battleParams.ownY, g_battleParams.ownFacing,
-                       ownSlot);
+        PlaceCombatant(g_battleParams.ownX, g_battleParams.ownY, g_battleParams.ownFacing, ownSlot);
     ShowMouseCursor(1);
     FlushInputMessages();
     DrawTurnStatus(1);
@@ -166,8 +165,9 @@ int FindLastFoeType() {
 int FormatFoeSummaryLine(int type, char* out, int size) {
     if (!IsValidMonsterType(type) || g_foeCounts[type] <= 0) return 0;
     const int count = g_foeCounts[type];
-    std::snprintf(out, static_cast<size_t>(size), type == FindLastFoeType() ? "%i %s%s." : "%i %s%s and",
-                  count, g_monsterTable[type].name, count >= 2 ? "s" : "");
+    std::snprintf(out, static_cast<size_t>(size),
+                  type == FindLastFoeType() ? "%i %s%s." : "%i %s%s and", count,
+                  g_monsterTable[type].name, count >= 2 ? "s" : "");
     return 1;
 }
 

@@ -730,7 +730,7 @@ void ClearButtonStates() { g_battleButtons.fill(ButtonState{}); }
 void LoadButtonSprites() {
     ClearButtonStates();
     constexpr int kPictureAtPosition = 1 | 2 | 8;
-    static constexpr int kCorners[6][2] = {{2, 56}, {50, 56}, {98, 56},
+    static constexpr int kCorners[6][2] = {{2, 56},  {50, 56},  {98, 56},
                                            {2, 115}, {50, 115}, {98, 115}};
     fg_move(0, 0);
     ShowPcxResource("CBUTDEP.PCX", kPictureAtPosition, g_battleArchive);
@@ -764,8 +764,7 @@ const char* BattlePanelTipText(int id) {
 
 int BattleTipHitTest(int px, int py) {
     const int panel = BattlePanelTipHitTest(px, py);
-    if (panel >= 0 || kWeaponButton.Contains(px, py) || kSpellButton.Contains(px, py))
-        return panel;
+    if (panel >= 0 || kWeaponButton.Contains(px, py) || kSpellButton.Contains(px, py)) return panel;
     int x = 0, y = 0;
     if (!BattlePixelToCell(px, py, &x, &y)) return -1;
     const int slot = FindCombatantAt(x, y);

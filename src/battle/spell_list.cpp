@@ -146,7 +146,8 @@ void SpellList::DrawScrollUp() {
     fg_rect(left_, right_, top_ - 23, top_ - 15);
     if (upEnabled_) {
         fg_setcolor(255);
-        for (int k = 0; k < 5; ++k) fg_rect(arrowX_ - k, arrowX_ + k + 1, top_ - 22 + k, top_ - 22 + k);
+        for (int k = 0; k < 5; ++k)
+            fg_rect(arrowX_ - k, arrowX_ + k + 1, top_ - 22 + k, top_ - 22 + k);
         DrawTwoToneRect(left_, right_, top_ - 23, top_ - 15);
     }
     ShowArea(left_, right_, top_ - 23, top_ - 15);

@@ -194,7 +194,8 @@ int BuildBattleArena() {
         for (int ry = 0; ry < 3; ++ry) {
             const int ahead = 2 - ry, side = rx - 1;
             uint8_t* room = &g_battleBlock[static_cast<size_t>(rx * 12 + ry * 4)];
-            room[0] = static_cast<uint8_t>(MapWallToBattleRelative(ahead * 6 + 3 + side + 1, x, y, d));
+            room[0] =
+                static_cast<uint8_t>(MapWallToBattleRelative(ahead * 6 + 3 + side + 1, x, y, d));
             room[1] = static_cast<uint8_t>(MapWallToBattleRelative(ahead * 6 + side + 1, x, y, d));
             room[2] = static_cast<uint8_t>(MapCellToBattleRelative(ahead * 3 + side + 1, x, y, d));
         }
@@ -218,9 +219,8 @@ int BattleCornerKind(int rx, int ry) {
 }
 
 const char* CornerPicture(int kind) {
-    static constexpr const char* kPictures[] = {nullptr,      "SWCRNR.PCX", "SECRNR.PCX",
-                                                "HCNR.PCX",   "NWCRNR.PCX", "NECRNR.PCX",
-                                                "VCNR.PCX"};
+    static constexpr const char* kPictures[] = {
+        nullptr, "SWCRNR.PCX", "SECRNR.PCX", "HCNR.PCX", "NWCRNR.PCX", "NECRNR.PCX", "VCNR.PCX"};
     return kind >= 1 && kind <= 6 ? kPictures[kind] : nullptr;
 }
 

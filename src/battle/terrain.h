@@ -25,9 +25,9 @@ void LoadDoorSprites();
 
 // The pictures cut at battle start, freed by FreeBattleBuffers.
 struct BattlePictures {
-    std::vector<uint8_t> northDoor, westDoor;             // 98 x 34, 34 x 98
-    std::array<std::vector<uint8_t>, 6> padPressed;       // 47 x 52 each
-    std::vector<uint8_t> weaponPressed;                   // 56 x 64
+    std::vector<uint8_t> northDoor, westDoor;       // 98 x 34, 34 x 98
+    std::array<std::vector<uint8_t>, 6> padPressed; // 47 x 52 each
+    std::vector<uint8_t> weaponPressed;             // 56 x 64
 };
 extern BattlePictures g_battlePictures;
 

@@ -82,9 +82,13 @@ inline std::vector<uint8_t> SmallCan(int n = 32, unsigned actions = 0xFF, int fr
 // A battle start: own square, facing and slot, with a block of plain floor rooms.
 inline Bytes BatStartPayload(int x, int y, int facing, int slot, int music = 0,
                              const std::array<uint8_t, 36>* block = nullptr) {
-    Bytes p = {0x4C, static_cast<uint8_t>(music), static_cast<uint8_t>(x),
-               static_cast<uint8_t>(y), static_cast<uint8_t>(facing),
-               static_cast<uint8_t>(slot & 0xFF), static_cast<uint8_t>((slot >> 8) & 0xFF)};
+    Bytes p = {0x4C,
+               static_cast<uint8_t>(music),
+               static_cast<uint8_t>(x),
+               static_cast<uint8_t>(y),
+               static_cast<uint8_t>(facing),
+               static_cast<uint8_t>(slot & 0xFF),
+               static_cast<uint8_t>((slot >> 8) & 0xFF)};
     std::array<uint8_t, 36> rooms{};
     for (int r = 0; r < 9; ++r) rooms[static_cast<size_t>(r * 4 + 2)] = 1;
     const auto& b = block ? *block : rooms;
@@ -193,7 +197,8 @@ protected:
         std::strcpy(g_ownChar.name, "Borin");
         g_ownChar.health = g_ownChar.maxHealth = 40;
         g_ownChar.essence = g_ownChar.maxEssence = 30;
-        for (int slot = 0; slot < kItemSlotCount; ++slot) ClearItemSlot(ItemSlotPtr(&g_ownChar, slot));
+        for (int slot = 0; slot < kItemSlotCount; ++slot)
+            ClearItemSlot(ItemSlotPtr(&g_ownChar, slot));
         for (int16_t& spell : g_ownChar.knownSpells) spell = -1;
     }
     void TearDown() override {

@@ -159,11 +159,11 @@ TEST_F(CanTest, OrientCellTurnsByModeFacingAndDirection) {
         const std::vector<uint8_t>* want;
     };
     const Case cases[] = {
-        {ANIM_IN_PLACE, 1, 0, &half},  {ANIM_IN_PLACE, 2, 0, &cw},  {ANIM_IN_PLACE, 3, 0, &same},
-        {ANIM_IN_PLACE, 4, 0, &ccw},   {ANIM_MISSILE, 2, 0, &cw},   {ANIM_EFFECT, 1, 0, &half},
-        {ANIM_WALK_X, 1, 1, &cw},      {ANIM_WALK_X, 1, -1, &ccw},  {ANIM_WALK_X, 0, 1, &ccw},
-        {ANIM_WALK_X, 0, -1, &cw},     {ANIM_WALK_Y, 1, 1, &same},  {ANIM_WALK_Y, 1, -1, &half},
-        {ANIM_WALK_Y, 0, 1, &half},    {ANIM_WALK_Y, 0, -1, &same},
+        {ANIM_IN_PLACE, 1, 0, &half}, {ANIM_IN_PLACE, 2, 0, &cw},  {ANIM_IN_PLACE, 3, 0, &same},
+        {ANIM_IN_PLACE, 4, 0, &ccw},  {ANIM_MISSILE, 2, 0, &cw},   {ANIM_EFFECT, 1, 0, &half},
+        {ANIM_WALK_X, 1, 1, &cw},     {ANIM_WALK_X, 1, -1, &ccw},  {ANIM_WALK_X, 0, 1, &ccw},
+        {ANIM_WALK_X, 0, -1, &cw},    {ANIM_WALK_Y, 1, 1, &same},  {ANIM_WALK_Y, 1, -1, &half},
+        {ANIM_WALK_Y, 0, 1, &half},   {ANIM_WALK_Y, 0, -1, &same},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> got = cell;
@@ -180,7 +180,7 @@ TEST_F(CanTest, TheLineStepperHandsOutEveryPixelOfTheLine) {
         std::pair<int, int> last;
     };
     for (const Case& c : {Case{10, 10, 13, 20, 11, {13, 20}}, Case{20, 5, 5, 20, 16, {5, 20}},
-                         Case{0, 0, 7, 0, 8, {7, 0}}, Case{4, 4, 4, 4, 1, {4, 4}}}) {
+                          Case{0, 0, 7, 0, 8, {7, 0}}, Case{4, 4, 4, 4, 1, {4, 4}}}) {
         LineStepInit(c.x0, c.y0, c.x1, c.y1);
         std::vector<std::pair<int, int>> got;
         int x = 0, y = 0;
@@ -222,8 +222,7 @@ TEST_F(CanTest, FilesWhoseTablesDoNotFitAreRefused) {
         {"frames past the end",
          [&](auto& b) { assetgen::PutU32(b, 57, static_cast<uint32_t>(b.size())); }},
         {"cells past the end", [&](auto& b) { put16(b, kCellCount, 200); }},
-        {"a frame names a cell that is not there",
-         [&](auto& b) { put16(b, get32(b, 57) + 2, 4); }},
+        {"a frame names a cell that is not there", [&](auto& b) { put16(b, get32(b, 57) + 2, 4); }},
         {"a frame names a negative cell", [&](auto& b) { put16(b, get32(b, 57), 0xFFFF); }},
         {"the file ends inside the cells", [](auto& b) { b.pop_back(); }},
     };
@@ -270,7 +269,8 @@ TEST_F(CanTest, EveryFileTheClientAsksForLoadsWithItsActionsAndFitsOneTo121) {
         LoadCanFile(m.canFile, slot);
         ASSERT_TRUE(g_combatantPresent[slot]) << m.canFile;
         EXPECT_EQ(g_canSlots[slot].cellSize, 32 * m.width) << m.canFile;
-        for (int action : {1, 2, 4, 8}) EXPECT_TRUE(g_canSlots[slot].HasAction(action)) << m.canFile;
+        for (int action : {1, 2, 4, 8})
+            EXPECT_TRUE(g_canSlots[slot].HasAction(action)) << m.canFile;
     }
     EXPECT_TRUE(g_canSlots[10 + kOcularDemon].HasAction(7));
     // Everything at once still shares entries 1 to 121 without falling back to the nearest.

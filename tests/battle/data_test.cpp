@@ -37,12 +37,18 @@ TEST(BattleData, EachWeaponCyclesThroughItsAttackTypes) {
         std::vector<int> steps;
     };
     const Case cases[] = {
-        {ITEM_KIND_SWORD, 0, {1, 2, 3, 0}},   {ITEM_KIND_SWORD, 3, {0}},
-        {ITEM_KIND_SWORD, 13, {0}},           {ITEM_KIND_AXE, 0, {7, 8, 7}},
-        {ITEM_KIND_BOW, 11, {12, 11}},        {ITEM_KIND_BOW, 4, {11}},
-        {ITEM_KIND_OIL_FLASK, 5, {6, 5}},     {21, 16, {17, 16}},
-        {ITEM_KIND_MACE, 9, {10, 9}},         {-1, 13, {14, 15, 13}},
-        {-1, 7, {13}},                        {ITEM_KIND_ARMOUR, 14, {15, 13}},
+        {ITEM_KIND_SWORD, 0, {1, 2, 3, 0}},
+        {ITEM_KIND_SWORD, 3, {0}},
+        {ITEM_KIND_SWORD, 13, {0}},
+        {ITEM_KIND_AXE, 0, {7, 8, 7}},
+        {ITEM_KIND_BOW, 11, {12, 11}},
+        {ITEM_KIND_BOW, 4, {11}},
+        {ITEM_KIND_OIL_FLASK, 5, {6, 5}},
+        {21, 16, {17, 16}},
+        {ITEM_KIND_MACE, 9, {10, 9}},
+        {-1, 13, {14, 15, 13}},
+        {-1, 7, {13}},
+        {ITEM_KIND_ARMOUR, 14, {15, 13}},
     };
     for (const Case& c : cases) {
         Wield(c.kind);
@@ -85,15 +91,15 @@ TEST(BattleData, AttackTypesNameTheirActionsAndVerbs) {
         int type, action;
         const char *name, *you, *other;
     };
-    for (const Case& c : {Case{0, 4, "Hack", "hack at", "hacks at"},
-                          Case{5, 3, "Lob", "Lob a flask at", "Lobs a flask at"},
-                          Case{8, 5, "Dispatch", "attempt to dispatch", "attempts to dispatch"},
-                          Case{10, 6, "Strike", "strike at", "strikes at"},
-                          Case{12, 7, "Direct", "fire an arrow directly at",
-                               "fires an arrow directly at"},
-                          Case{14, 4, "Swing", "swing a fist at", "swings a fist at"},
-                          Case{99, 4, "Punch", "perform an unknown attack type on",
-                               "performs an unknown attack type on"}}) {
+    for (const Case& c :
+         {Case{0, 4, "Hack", "hack at", "hacks at"},
+          Case{5, 3, "Lob", "Lob a flask at", "Lobs a flask at"},
+          Case{8, 5, "Dispatch", "attempt to dispatch", "attempts to dispatch"},
+          Case{10, 6, "Strike", "strike at", "strikes at"},
+          Case{12, 7, "Direct", "fire an arrow directly at", "fires an arrow directly at"},
+          Case{14, 4, "Swing", "swing a fist at", "swings a fist at"},
+          Case{99, 4, "Punch", "perform an unknown attack type on",
+               "performs an unknown attack type on"}}) {
         EXPECT_EQ(AttackTypeToAction(c.type), c.action) << c.type;
         EXPECT_STREQ(AttackTypeName(c.type), c.name);
         EXPECT_STREQ(AttackVerbForYou(c.type), c.you);
@@ -118,8 +124,8 @@ TEST(BattleData, TheMonsterTableHoldsItsLargeMonstersAndMissiles) {
         const bool large = type == 28 || type == 49 || type == 50 || type == 52 || type == 54;
         EXPECT_EQ(m.width, large ? 2 : 1) << type;
         EXPECT_EQ(m.height, m.width) << type;
-        const bool arrows = type == 30 || type == 31 || type == 33 || type == 34 || type == 37 ||
-                            type == 45;
+        const bool arrows =
+            type == 30 || type == 31 || type == 33 || type == 34 || type == 37 || type == 45;
         EXPECT_EQ(m.missileSlot, arrows ? 156 : type == 32 || type == 35 ? 153 : 0) << type;
     }
     EXPECT_STREQ(g_monsterTable[kOcularDemon].name, "Ocular Demon");

@@ -99,18 +99,15 @@ TEST_F(EngineTest, AnEffectPutsBackWhatWasUnderIt) {
     std::vector<uint8_t> before(kit::BufferPixels().begin(), kit::BufferPixels().end());
     StartAnimation(3, 3, 3, 3, 2, SLOT_EXPLODE, 1, 80, ANIM_EFFECT);
     EXPECT_TRUE(g_animBusy);
-    EXPECT_NE(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()),
-              before);
+    EXPECT_NE(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()), before);
     RunAnimation();
-    EXPECT_EQ(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()),
-              before);
+    EXPECT_EQ(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()), before);
 }
 
 TEST_F(EngineTest, TheRippleStretchesEachRowByItsSine) {
-    EXPECT_EQ(RippleTable(),
-              (std::array<int, 32>{32, 35, 38, 41, 44, 47, 49, 52, 54, 56, 58, 60, 61, 62, 63, 63,
-                                   64, 63, 63, 62, 61, 60, 58, 56, 54, 52, 49, 47, 44, 41, 38,
-                                   35}));
+    EXPECT_EQ(RippleTable(), (std::array<int, 32>{32, 35, 38, 41, 44, 47, 49, 52, 54, 56, 58,
+                                                  60, 61, 62, 63, 63, 64, 63, 63, 62, 61, 60,
+                                                  58, 56, 54, 52, 49, 47, 44, 41, 38, 35}));
     for (int r = 0; r < 32; ++r)
         for (int c = 0; c < 32; ++c) {
             fg_setcolor(1 + (r * 32 + c) % 250);

@@ -89,8 +89,9 @@ TEST_F(MessagesTest, PlayersJoinOnceIntoFreeSlots) {
     Send({0x4E, 4, 4, 1, 208, 0, 9, 0});
     EXPECT_EQ(LastMessage(), "Got Add Player for slot allready in use.");
     EXPECT_EQ(g_combatants[9].x, 3);
-    for (const Bytes& bad : {Bytes{0x4E, 4, 4, 1, 210, 0, 10, 0}, Bytes{0x4E, 4, 4, 1, 1, 0, 146, 0},
-                             Bytes{0x4E, 12, 4, 1, 1, 0, 10, 0}}) {
+    for (const Bytes& bad :
+         {Bytes{0x4E, 4, 4, 1, 210, 0, 10, 0}, Bytes{0x4E, 4, 4, 1, 1, 0, 146, 0},
+          Bytes{0x4E, 12, 4, 1, 1, 0, 10, 0}}) {
         Send(bad);
         EXPECT_FALSE(g_combatantPresent[10]);
     }

@@ -41,7 +41,9 @@ TEST_F(QueueTest, EachKindAppliesAtOnceWhileNothingWaits) {
         {"sentence", [] { return QueueMeleeText(0, -1, 0, 0, 0, 0); },
          [] { return LastMessage() == "You hack at air and miss."; }},
         {"summoned", [] { return QueueCombatantSummoned(0); },
-         [] { return LastMessage().find("is summoned to another dimension!") != std::string::npos; }},
+         [] {
+             return LastMessage().find("is summoned to another dimension!") != std::string::npos;
+         }},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.queue(), 1) << c.what;

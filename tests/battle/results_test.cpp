@@ -56,25 +56,31 @@ TEST_F(ResultsTest, SentencesTellWhatTheHostDecided) {
     };
     const Case cases[] = {
         {Melee(kOrc, 0, 1, 5, 0, 0), "A Simple Orc hacks at you and hits for 5 damage points."},
-        {Melee(kDemon, 0, 1, 5, 0, 0), "An Ocular Demon hacks at you and hits for 5 damage points."},
+        {Melee(kDemon, 0, 1, 5, 0, 0),
+         "An Ocular Demon hacks at you and hits for 5 damage points."},
         {Melee(0, kOrc, 0, 0, 0, 7), "You chop at a Simple Orc and miss."},
         {Melee(0, kOrc, 1, 9, 1, 12),
          "You fire an arrow directly at a Simple Orc and hit for 9 damage points, killing a "
          "Simple Orc!"},
-        {Melee(kMira, kOrc, 1, -4, 0, 9), "Mira pummels a Simple Orc and hits healing 4 health points."},
+        {Melee(kMira, kOrc, 1, -4, 0, 9),
+         "Mira pummels a Simple Orc and hits healing 4 health points."},
         {Melee(kOrc, kMira, 1, 0, 1, 13),
          "A Simple Orc punches Mira and hits healing 0 health points, killing Mira!"},
-        {Melee(kGhost, -1, 0, 0, 0, 40), "Invisible Monster performs an unknown attack type on air and misses."},
+        {Melee(kGhost, -1, 0, 0, 0, 40),
+         "Invisible Monster performs an unknown attack type on air and misses."},
         {Melee(40, 0, 0, 0, 0, 0), "No one hacks at you and misses."},
-        {Spell(0, 0, 1, 12, 0, 20), "You cast Minor Heal Self at yourself restoring 12 health points."},
+        {Spell(0, 0, 1, 12, 0, 20),
+         "You cast Minor Heal Self at yourself restoring 12 health points."},
         {Spell(0, kOrc, 0, 0, 0, 0), "You cast Wet Pants at a Simple Orc but it fizzles."},
         {Spell(kOrc, 0, 0, 0, 0, 71), "A Simple Orc casts Wet Pants at you but it fizzles."},
         {Spell(0, kOrc, 1, 8, 1, 1),
          "You cast Burn at a Simple Orc inflicting 8 damage points, killing a Simple Orc!"},
-        {Spell(kMira, 0, 1, 5, 0, 28), "Mira casts Transfer ME transfering 5 Magical Essence points to you."},
+        {Spell(kMira, 0, 1, 5, 0, 28),
+         "Mira casts Transfer ME transfering 5 Magical Essence points to you."},
         {Spell(0, kDemon, 1, 6, 0, 33),
          "You cast ME Leach leaching 6 Magical Essence points from an Ocular Demon."},
-        {Spell(kOrc, 0, 1, 3, 0, 32), "A Simple Orc casts ME Drain at you draining 3 Magical Essence points."},
+        {Spell(kOrc, 0, 1, 3, 0, 32),
+         "A Simple Orc casts ME Drain at you draining 3 Magical Essence points."},
         {Spell(0, 0, 1, 0, 0, 25), "You cast Enhance Flee at yourself enhancing fleeing ability."},
         {Spell(kDemon, kOrc, 1, 0, 0, 70), "An Ocular Demon angers a Simple Orc."},
         {Spell(kDemon, kOrc, 1, 0, 0, 49), "An Ocular Demon casts Attract Foe at a Simple Orc."},
@@ -132,10 +138,12 @@ TEST_F(ResultsTest, ResultsQueueTheirStoryInOrder) {
         {"the own blow: no second swing",
          [] { HandleMeleeResult(0, kOrc, 5, 0, 1, 1, 1, 1, 3); },
          {EV_COMBAT_SOUND, EV_COMBAT_SOUND, EV_COMBAT_SOUND, EV_MELEE_TEXT, EV_REMOVE_COMBATANT}},
-        {"the own death", [] { HandleMeleeResult(kOrc, 0, 50, 0, 1, 1, 1, 1, 3); },
+        {"the own death",
+         [] { HandleMeleeResult(kOrc, 0, 50, 0, 1, 1, 1, 1, 3); },
          {EV_COMBAT_SOUND, EV_ANIMATION, EV_COMBAT_SOUND, EV_COMBAT_SOUND, EV_OWN_DAMAGE,
           EV_MELEE_TEXT, EV_YOU_WERE_KILLED}},
-        {"a party member killed", [] { HandleMeleeResult(kOrc, kMira, 9, 0, 1, 1, 1, 1, 3); },
+        {"a party member killed",
+         [] { HandleMeleeResult(kOrc, kMira, 9, 0, 1, 1, 1, 1, 3); },
          {EV_COMBAT_SOUND, EV_ANIMATION, EV_COMBAT_SOUND, EV_COMBAT_SOUND, EV_MELEE_TEXT,
           EV_PARTY_MEMBER_DAMAGE, EV_REMOVE_COMBATANT}},
         {"an arrow of an archer",
@@ -148,8 +156,7 @@ TEST_F(ResultsTest, ResultsQueueTheirStoryInOrder) {
         {"a melee monster's missile result has no missile",
          [] { HandleMissileResult(kOrc, 0, 2, 11, 0, 0, 1, 1, 3, 5, 5); },
          {EV_COMBAT_SOUND, EV_ANIMATION, EV_MELEE_TEXT}},
-        {"a missile of nobody", [] { HandleMissileResult(-1, 0, 2, 11, 1, 0, 1, 1, 3, 5, 5); },
-         {}},
+        {"a missile of nobody", [] { HandleMissileResult(-1, 0, 2, 11, 1, 0, 1, 1, 3, 5, 5); }, {}},
         {"a fireball of another player",
          [] { HandleSpellResult(kMira, kOrc, 7, 1, 1, 0, 2, 2, 3, 4, 4); },
          {EV_ESSENCE_LOSS, EV_COMBAT_SOUND, EV_ANIMATION, EV_ANIMATION, EV_ANIMATION,
@@ -158,9 +165,11 @@ TEST_F(ResultsTest, ResultsQueueTheirStoryInOrder) {
          [] { HandleSpellResult(kOrc, 0, 4, 22, 1, 0, 2, 2, 3, 4, 4); },
          {EV_COMBAT_SOUND, EV_ANIMATION, EV_ANIMATION, EV_ANIMATION, EV_OWN_DAMAGE, EV_ANIMATION,
           EV_SPELL_TEXT}},
-        {"a fizzle", [] { HandleSpellResult(kOrc, 0, 4, 22, 0, 0, 2, 2, 3, 4, 4); },
+        {"a fizzle",
+         [] { HandleSpellResult(kOrc, 0, 4, 22, 0, 0, 2, 2, 3, 4, 4); },
          {EV_COMBAT_SOUND, EV_ANIMATION, EV_SPELL_TEXT}},
-        {"a spell outside the table", [] { HandleSpellResult(kOrc, 0, 4, 90, 1, 0, 2, 2, 3, 4, 4); },
+        {"a spell outside the table",
+         [] { HandleSpellResult(kOrc, 0, 4, 90, 1, 0, 2, 2, 3, 4, 4); },
          {EV_COMBAT_SOUND}},
     };
     for (const Case& c : cases) EXPECT_EQ(Stored(c.handler), c.kinds) << c.what;
@@ -189,7 +198,8 @@ TEST_F(ResultsTest, TheFoeSummaryCountsEachTypeOnce) {
     Send(SpawnPayload(2, 1, 3, 4, 5));
     Send(SpawnPayload(3, 1, 3, 9, 0, 1));
     PumpAll();
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"You face:", "2 Simple Orcs and", "1 Hyper Spider."}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"You face:", "2 Simple Orcs and", "1 Hyper Spider."}));
     ClearChatHistory();
     Send(SpawnPayload(4, 1, 3, 10, 7, 2));
     EXPECT_EQ(LastMessage(), "A Dark Spider is spawned and joins the fray!");

@@ -70,7 +70,7 @@ protected:
         host::CharSheet borin{.name = "Borin"};
         borin.essence = borin.maxEssence = 10;
         borin.items = {{3, 1, 0, 0}, {17, 6, 4, 0}}; // a Long Sword in hand, a Short Bow packed
-        borin.spells = {1};                        // Burn
+        borin.spells = {1};                          // Burn
         chars.Add(borin);
         chars.Install(*server);
         battles.Install(*server);
@@ -191,10 +191,10 @@ protected:
             if (text == g_chatHistory.entries[static_cast<size_t>(i)].text.get()) return true;
         return false;
     }
-    static void Point(int x, int y) {
-        headless::MouseMove(SquareLeft(x) + 12, SquareLeft(y) + 12);
+    static void Point(int x, int y) { headless::MouseMove(SquareLeft(x) + 12, SquareLeft(y) + 12); }
+    static void ClickSquare(int x, int y) {
+        headless::Click(SquareLeft(x) + 12, SquareLeft(y) + 12);
     }
-    static void ClickSquare(int x, int y) { headless::Click(SquareLeft(x) + 12, SquareLeft(y) + 12); }
 
     std::string dir, addressName;
     std::filesystem::path oldCwd;
@@ -282,12 +282,11 @@ TEST_F(BattleScenario, ABattleWonAnotherFledAndOneLost) {
     EXPECT_EQ(g_ownChar.essence, 2);
     EXPECT_TRUE(SaidSomething("You earn 40 experience points and find 25 gold pieces."));
     EXPECT_EQ(g_battlePending, 0);
-    EXPECT_EQ(battles.Log(), (std::vector<std::string>{"request", "start", "move 0 5 8 1",
-                                                       "melee 0", "kill 10", "spell 1 6 6",
-                                                       "kill 11", "reward", "over"}));
-    EXPECT_EQ(Sent(0x4F), (std::vector<Bytes>{{0x4F, 0, 0, 5, 8, 1},
-                                              {0x4F, 1, 0},
-                                              {0x4F, 5, 1, 0, 6, 6}}));
+    EXPECT_EQ(battles.Log(),
+              (std::vector<std::string>{"request", "start", "move 0 5 8 1", "melee 0", "kill 10",
+                                        "spell 1 6 6", "kill 11", "reward", "over"}));
+    EXPECT_EQ(Sent(0x4F),
+              (std::vector<Bytes>{{0x4F, 0, 0, 5, 8, 1}, {0x4F, 1, 0}, {0x4F, 5, 1, 0, 6, 6}}));
     ASSERT_TRUE(Run([] { return g_inBattle == 0; }));
     CloseDialogs();
 

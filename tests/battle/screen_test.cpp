@@ -274,9 +274,9 @@ TEST_F(ScreenTest, PanelBarsScaleWithoutOverflow) {
         int32_t value, maximum;
         int length;
     };
-    for (const Case c : {Case{20, 40, 26}, Case{40, 40, 52}, Case{90, 40, 52}, Case{0, 40, 0},
-                         Case{5, 0, 0}, Case{-3, 10, 0}, Case{100000000, 200000000, 26},
-                         Case{2000000000, 2000000000, 52}}) {
+    for (const Case c :
+         {Case{20, 40, 26}, Case{40, 40, 52}, Case{90, 40, 52}, Case{0, 40, 0}, Case{5, 0, 0},
+          Case{-3, 10, 0}, Case{100000000, 200000000, 26}, Case{2000000000, 2000000000, 52}}) {
         EXPECT_EQ(BarLength(c.value, c.maximum), c.length) << c.value << "/" << c.maximum;
     }
     Start(5, 6, 1, 0);
@@ -355,7 +355,7 @@ TEST_F(PickListTest, ASelfSpellIsCastAtOnceARangedOneWaitsForItsTarget) {
     OwnTurn(2);
     Click(590, 420);
     Click(300, 255); // row 0: Minor Heal Self, the dearer
-    Click(300, 325);                    // Cast
+    Click(300, 325); // Cast
     EXPECT_EQ(g_battleSpellList, nullptr);
     EXPECT_EQ(LastSent(), (Bytes{0x4F, 5, 20, 0, 5, 6}));
     EXPECT_EQ(g_lastSpell, 20);

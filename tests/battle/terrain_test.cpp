@@ -107,14 +107,14 @@ TEST_F(TerrainTest, CornerPiecesFollowTheSegmentsThatMeet) {
 TEST_F(TerrainTest, FloorsWallsAndCornersSetWhereOneMayWalk) {
     std::array<uint8_t, 36> block{};
     for (int r = 0; r < 9; ++r) block[static_cast<size_t>(r * 4 + 2)] = 1;
-    block[12 + 4 + 2] = 3;    // the centre room is lava ...
-    block[12 + 4 + 0] = 2;    // ... with a door in its top wall
-    block[0 + 0 + 1] = 1;     // room (0, 0): a wall on its left
-    block[24 + 8 + 0] = 1;    // room (2, 2): a wall on top ...
-    block[24 + 4 + 1] = 1;    // ... and the left wall of the room above it: a corner
-    block[0 + 8 + 2] = 5;     // room (0, 2): a pit
-    block[24 + 0 + 2] = 4;    // room (2, 0): water
-    block[12 + 8 + 1] = 3;    // room (1, 2): a secret door on its left
+    block[12 + 4 + 2] = 3; // the centre room is lava ...
+    block[12 + 4 + 0] = 2; // ... with a door in its top wall
+    block[0 + 0 + 1] = 1;  // room (0, 0): a wall on its left
+    block[24 + 8 + 0] = 1; // room (2, 2): a wall on top ...
+    block[24 + 4 + 1] = 1; // ... and the left wall of the room above it: a corner
+    block[0 + 8 + 2] = 5;  // room (0, 2): a pit
+    block[24 + 0 + 2] = 4; // room (2, 0): water
+    block[12 + 8 + 1] = 3; // room (1, 2): a secret door on its left
     Send(BatStartPayload(0, 0, 3, 0, 0, &block));
     auto at = [](int x, int y) { return g_battleWalkable[x][y]; };
     for (int i = 1; i < 4; ++i) EXPECT_EQ(at(4 + i, 4), 1) << "the door's row over the lava";
@@ -155,8 +155,7 @@ TEST_F(TerrainTest, PlacingMovingSteppingAndRemovingKeepTheirSquares) {
     const std::vector<uint8_t> before(kit::BufferPixels().begin(), kit::BufferPixels().end());
     EXPECT_EQ(MoveCombatant(3, 11, 2, 0), 1);
     EXPECT_EQ(g_combatants[0].facing, 2);
-    EXPECT_EQ(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()),
-              before);
+    EXPECT_EQ(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()), before);
     EXPECT_EQ(MoveCombatant(1, 1, 2, 40), 0) << "an empty slot";
     // Turns go 1 > 2 > 3 > 4 > 1 to the right.
     TurnRight(0);

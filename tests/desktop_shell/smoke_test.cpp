@@ -217,8 +217,8 @@ TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
     wc.lpfnWndProc = BattleProbeProc;
     wc.lpszClassName = "BattleProbe";
     ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "BattleProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                      nullptr, nullptr, nullptr);
+    HWND probeWindow = CreateWindowEx(0, "BattleProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
     SetTimer(probeWindow, 1, 100, nullptr);
 
     std::string commandLine;

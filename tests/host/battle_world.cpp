@@ -17,9 +17,7 @@ void Put16(Bytes& b, size_t at, int v) {
 void Put32(Bytes& b, size_t at, int64_t v) {
     for (size_t i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
-int Get16(const Bytes& b, size_t at) {
-    return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0;
-}
+int Get16(const Bytes& b, size_t at) { return at + 1 < b.size() ? b[at] | (b[at + 1] << 8) : 0; }
 
 constexpr int kMemberSlot = 20;
 constexpr int kFirstFoeSlot = 10;
@@ -56,8 +54,8 @@ Bytes Result(int subKind, int attacker, int target, int amount, int type, bool h
 
 // Spells that restore health: their amount is healed, not dealt.
 bool Heals(int spell) {
-    return spell == 20 || spell == 21 || spell == 22 || spell == 23 || spell == 24 ||
-           spell == 42 || spell == 51;
+    return spell == 20 || spell == 21 || spell == 22 || spell == 23 || spell == 24 || spell == 42 ||
+           spell == 51;
 }
 
 } // namespace

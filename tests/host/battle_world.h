@@ -19,8 +19,8 @@ struct BattleFoe {
     uint8_t x = 0, y = 0;
     uint8_t facing = 3;
     uint32_t health = 6;
-    uint16_t slot = 0;    // filled in by the host
-    bool archer = false;  // shoots instead of stepping up
+    uint16_t slot = 0;   // filled in by the host
+    bool archer = false; // shoots instead of stepping up
 };
 
 struct BattleWorldOptions {

@@ -82,10 +82,10 @@ TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
                        "item = Aldric, 18, 61, 20, 12\n"
                        "spells = Aldric, 42, 38\n"
                        "battle-command = fight\n"
-                       "item = Nobody, 3, 1, 0\n"    // 6: no such character
-                       "item = Aldric, 37, 1, 0\n"   // no slot 37
-                       "item = Aldric, 3, 254, 0\n"  // no item 254
-                       "spells = Aldric, 71\n"       // no spell 71
+                       "item = Nobody, 3, 1, 0\n"   // 6: no such character
+                       "item = Aldric, 37, 1, 0\n"  // no slot 37
+                       "item = Aldric, 3, 254, 0\n" // no item 254
+                       "spells = Aldric, 71\n"      // no spell 71
                        "spells = Aldric\n";
     host::HostSettings s;
     const std::vector<std::string> errors = host::ParseHostSettings(text, s);

@@ -10,9 +10,9 @@
 namespace assetgen {
 namespace {
 
-// ---- The battle archive's pictures ---------------------------------------------------------------
-// They share one palette that uses only entry 0 and entries 122 to 255: the animation files get
-// entries 1 to 121.
+// ---- The battle archive's pictures
+// --------------------------------------------------------------- They share one palette that uses
+// only entry 0 and entries 122 to 255: the animation files get entries 1 to 121.
 namespace bp {
 inline constexpr int kFloor = 122;  // 122..137
 inline constexpr int kWall = 138;   // 138..153
@@ -117,7 +117,8 @@ Image8 CombatMaster() {
     for (int sx = 0; sx < 12; ++sx)
         for (int sy = 0; sy < 12; ++sy) {
             const int x = sx * 32 + 5, y = sy * 32 + 5;
-            img.Texture(x, y, x + 31, y + 31, bp::kFloor + 6, 4, static_cast<uint32_t>(sx * 13 + sy));
+            img.Texture(x, y, x + 31, y + 31, bp::kFloor + 6, 4,
+                        static_cast<uint32_t>(sx * 13 + sy));
             img.Line(x + 31, y, x + 31, y + 31, C(bp::kFloor + 2));
             img.Line(x, y + 31, x + 31, y + 31, C(bp::kFloor + 2));
         }
@@ -131,7 +132,8 @@ Image8 CombatMaster() {
     img.Frame(406, 455, 554, 473, C(bp::kMetal + 16));
     img.Fill(407, 456, 553, 472, 0);
     // The movement pad: lower-left corners (409, 390) ... (505, 449).
-    const int corners[6][2] = {{409, 390}, {457, 390}, {505, 390}, {409, 449}, {457, 449}, {505, 449}};
+    const int corners[6][2] = {{409, 390}, {457, 390}, {505, 390},
+                               {409, 449}, {457, 449}, {505, 449}};
     for (int b = 0; b < 6; ++b) PadButton(img, b, corners[b][0], corners[b][1] - 51, false);
     WeaponButton(img, 565, 323, false);
     // The spell button: a star.
@@ -244,11 +246,53 @@ void AddBattlePictures(AssetSet& set) {
 // One 6-bit palette for every file, so that equal colours share screen entries.
 
 enum Colour : uint8_t {
-    kOutline = 1, kShade, kSkin, kSkinDark, kHair, kSteel, kSteelDark, kWoodC, kGoldC, kWhite,
-    kRed, kBlue, kGreen, kPurple, kOrange, kTeal, kOrc, kOrcDark, kSpiderBlack, kSpiderRed,
-    kSlime, kAcid, kGoo, kBone, kBoneDark, kDemon, kEyeYellow, kEyeRed, kFireRed, kFireOrange,
-    kFireYellow, kIceLight, kIceBlue, kViolet, kPink, kGlowGreen, kCyan, kGlowBlue, kGlowWhite,
-    kVoid, kTroll, kRaptor, kBeetleBlue, kBeetleRed, kBeetleGreen, kPlasma, kColourCount
+    kOutline = 1,
+    kShade,
+    kSkin,
+    kSkinDark,
+    kHair,
+    kSteel,
+    kSteelDark,
+    kWoodC,
+    kGoldC,
+    kWhite,
+    kRed,
+    kBlue,
+    kGreen,
+    kPurple,
+    kOrange,
+    kTeal,
+    kOrc,
+    kOrcDark,
+    kSpiderBlack,
+    kSpiderRed,
+    kSlime,
+    kAcid,
+    kGoo,
+    kBone,
+    kBoneDark,
+    kDemon,
+    kEyeYellow,
+    kEyeRed,
+    kFireRed,
+    kFireOrange,
+    kFireYellow,
+    kIceLight,
+    kIceBlue,
+    kViolet,
+    kPink,
+    kGlowGreen,
+    kCyan,
+    kGlowBlue,
+    kGlowWhite,
+    kVoid,
+    kTroll,
+    kRaptor,
+    kBeetleBlue,
+    kBeetleRed,
+    kBeetleGreen,
+    kPlasma,
+    kColourCount
 };
 
 constexpr uint8_t kRgb[kColourCount][3] = {
@@ -384,8 +428,8 @@ void Beetle(Sketch& k, uint8_t shell, int action, int frame) {
 void Eye(Sketch& k, int action, int frame) {
     for (int i = 0; i < 6; ++i) {
         const double t = i * 1.047 + (action == 2 ? frame * 0.3 : 0);
-        k.Line(16, 16, 16 + static_cast<int>(12 * std::cos(t)), 16 + static_cast<int>(12 * std::sin(t)),
-               kDemon);
+        k.Line(16, 16, 16 + static_cast<int>(12 * std::cos(t)),
+               16 + static_cast<int>(12 * std::sin(t)), kDemon);
     }
     k.Outlined(16, 15, 9, kDemon);
     k.Disc(16, 18, 5, kEyeYellow);
@@ -430,9 +474,9 @@ enum class Body { Humanoid, Spider, Slime, Beetle, Eye, Sphere, Shrine, Ballista
 struct MonsterLook {
     const char* file;
     Body body;
-    Look look;      // humanoids
-    uint8_t a, b;   // colours of the other bodies
-    bool large;     // 2 x 2 squares: 64-pixel cells
+    Look look;    // humanoids
+    uint8_t a, b; // colours of the other bodies
+    bool large;   // 2 x 2 squares: 64-pixel cells
 };
 
 constexpr MonsterLook kMonsters[] = {
@@ -485,9 +529,9 @@ constexpr MonsterLook kMonsters[] = {
 };
 
 constexpr Look kClassLooks[] = {
-    {kRed, kHair, kSkin, Weapon::Sword},      {kBlue, kGoldC, kSkin, Weapon::Mace},
-    {kGreen, kHair, kSkinDark, Weapon::Bow},  {kPurple, kShade, kSkin, Weapon::Axe},
-    {kOrange, kRed, kSkin, Weapon::Staff},    {kTeal, kWhite, kSkinDark, Weapon::Staff},
+    {kRed, kHair, kSkin, Weapon::Sword},     {kBlue, kGoldC, kSkin, Weapon::Mace},
+    {kGreen, kHair, kSkinDark, Weapon::Bow}, {kPurple, kShade, kSkin, Weapon::Axe},
+    {kOrange, kRed, kSkin, Weapon::Staff},   {kTeal, kWhite, kSkinDark, Weapon::Staff},
 };
 constexpr const char* kClassFiles[] = {"WARRIOR.CAN", "QUESTOR.CAN", "SCOUT.CAN",
                                        "BRIGAND.CAN", "WARMAGE.CAN", "MYSTIC.CAN"};
@@ -498,7 +542,8 @@ void CollectColours(CanAnimation& a) {
     for (const auto& cell : a.cells)
         for (uint8_t p : cell) used[p] = true;
     for (int i = 1; i < kColourCount; ++i)
-        if (used[i]) a.colours.push_back({static_cast<uint8_t>(i), kRgb[i][0], kRgb[i][1], kRgb[i][2]});
+        if (used[i])
+            a.colours.push_back({static_cast<uint8_t>(i), kRgb[i][0], kRgb[i][1], kRgb[i][2]});
 }
 
 // Frames per action: standing 1, walking 4, the others 3.
@@ -563,9 +608,10 @@ void AddAnimations(AssetSet& set) {
     ArchiveBuilder& a = set.Archive("ANIMS.RES");
     for (int c = 0; c < 6; ++c) {
         const Look look = kClassLooks[c];
-        a.Add(kClassFiles[c], 0,
-              WriteCan(Combatant(32, {true, true, true, true, true, true, true, true},
-                                 [&](Sketch& k, int action, int f) { Figure(k, look, action, f); })));
+        a.Add(
+            kClassFiles[c], 0,
+            WriteCan(Combatant(32, {true, true, true, true, true, true, true, true},
+                               [&](Sketch& k, int action, int f) { Figure(k, look, action, f); })));
     }
     for (const MonsterLook& m : kMonsters) a.Add(m.file, 0, WriteCan(MonsterFile(m)));
     a.Add("ICE.CAN", 0, WriteCan(Effect(4, [](Sketch& k, int f) {

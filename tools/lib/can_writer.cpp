@@ -47,7 +47,8 @@ std::vector<uint8_t> WriteCan(const CanAnimation& a) {
     size_t frame = 0;
     for (size_t i = 0; i < 8; ++i) {
         Put16(b, lengthsAt + 2 * i, static_cast<uint32_t>(a.frames[i].size()));
-        for (int16_t cell : a.frames[i]) Put16(b, framesAt + 2 * frame++, static_cast<uint16_t>(cell));
+        for (int16_t cell : a.frames[i])
+            Put16(b, framesAt + 2 * frame++, static_cast<uint16_t>(cell));
     }
     for (size_t c = 0; c < a.cells.size(); ++c) {
         const std::vector<uint8_t>& cell = a.cells[c];

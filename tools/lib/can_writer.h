@@ -11,7 +11,7 @@
 namespace assetgen {
 
 struct CanColour {
-    uint8_t index;          // the colour index the cells use
+    uint8_t index;            // the colour index the cells use
     uint8_t red, green, blue; // 0..63
 };
 
@@ -29,9 +29,8 @@ std::vector<uint8_t> WriteCan(const CanAnimation& animation);
 
 // Header offsets, for tests that break files on purpose.
 namespace can {
-inline constexpr size_t kWidth = 44, kHeight = 46, kPalette = 48, kPaletteCount = 52,
-                        kLengths = 53, kFrames = 57, kCells = 61, kCellCount = 65, kFlags = 69,
-                        kHeaderSize = 77;
+inline constexpr size_t kWidth = 44, kHeight = 46, kPalette = 48, kPaletteCount = 52, kLengths = 53,
+                        kFrames = 57, kCells = 61, kCellCount = 65, kFlags = 69, kHeaderSize = 77;
 } // namespace can
 
 } // namespace assetgen

@@ -342,7 +342,8 @@ void fg_getimage(uint8_t* image, int width, int height) {
             continue;
         }
         std::memset(dst, 0, static_cast<size_t>(c0));
-        std::memcpy(dst + c0, &g_buffer[y * kScreenWidth + g_posX + c0], static_cast<size_t>(c1 - c0));
+        std::memcpy(dst + c0, &g_buffer[y * kScreenWidth + g_posX + c0],
+                    static_cast<size_t>(c1 - c0));
         std::memset(dst + c1, 0, static_cast<size_t>(width - c1));
     }
 }

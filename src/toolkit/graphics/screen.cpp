@@ -25,7 +25,6 @@ constexpr int kW = 640, kH = 480;
 std::unique_ptr<uint8_t[]> g_scratchOwner;
 int g_scratchSize = 0;
 
-
 constexpr uint8_t kUiColours[12][3] = {
     {74, 180, 168}, {184, 61, 88}, {195, 58, 21}, {20, 193, 62},   {211, 170, 93}, {189, 115, 57},
     {0, 0, 0},      {252, 232, 0}, {144, 64, 28}, {228, 168, 100}, {96, 36, 8},    {255, 255, 255}};
@@ -72,8 +71,8 @@ void PutFromScreenImage(int x, int y, int width, int height, const uint8_t* scre
     // The copy's rows straight into the buffer's (screen order there, bottom first here).
     const std::span<uint8_t> buffer = kit::BufferPixels();
     for (int row = top; row <= bottom; ++row)
-        std::memcpy(&buffer[static_cast<size_t>(row) * kW + left], &screen[(kH - 1 - row) * kW + left],
-                    static_cast<size_t>(w));
+        std::memcpy(&buffer[static_cast<size_t>(row) * kW + left],
+                    &screen[(kH - 1 - row) * kW + left], static_cast<size_t>(w));
 }
 
 } // namespace
