@@ -89,13 +89,7 @@ void BeginBattle() {
     LoadButtonSprites();
     LoadDoorSprites();
     ResetAttackType();
-    if (g_textWindow != nullptr) DeleteTextWindow(g_textWindow);
-    g_textWindow = new TextWindow(kLogLeft, kLogRight, kLogTop, kLogBottom);
-    ReplayChatHistory();
-    DrawBattleBackground();
-    fg_setdacs(0, 256, g_workPalette.data());
-    DrawBattlePanels();
-    g_textWindow->Draw();
+    DrawBattleScreen();
     for (auto& column : g_battleOccupied) column.fill(0);
     if (g_battleParams.musicFlag != 0)
         PlayMusic(RandomRange(1, 100) < 51 ? "BATTLE2.MDS" : "MVD5C.MDS");

@@ -381,6 +381,16 @@ void DrawAttackType(int show) {
         Paste(kAttackTypeBox.minx, kAttackTypeBox.maxx, kAttackTypeBox.miny, kAttackTypeBox.maxy);
 }
 
+void DrawBattleScreen() {
+    if (g_textWindow != nullptr) DeleteTextWindow(g_textWindow);
+    g_textWindow = new TextWindow(kLogLeft, kLogRight, kLogTop, kLogBottom);
+    ReplayChatHistory();
+    DrawBattleBackground();
+    fg_setdacs(0, 256, g_workPalette.data());
+    DrawBattlePanels();
+    g_textWindow->Draw();
+}
+
 void DrawBattlePanels() {
     DrawPartyPanels(0);
     DrawAttackType(0);
@@ -807,13 +817,7 @@ void EnterBattleScreen() {
     g_currentScreen = SCR_BATTLE;
     fg_erase();
     fg_vbpaste(0, 639, 0, 479, 0, 479);
-    if (g_textWindow != nullptr) DeleteTextWindow(g_textWindow);
-    g_textWindow = new TextWindow(kLogLeft, kLogRight, kLogTop, kLogBottom);
-    ReplayChatHistory();
-    DrawBattleBackground();
-    fg_setdacs(0, 256, g_workPalette.data());
-    DrawBattlePanels();
-    g_textWindow->Draw();
+    DrawBattleScreen();
     static const std::array<uint8_t, 768> kBlack{};
     fg_setdacs(0, 256, kBlack.data());
     DrawAllCombatants();

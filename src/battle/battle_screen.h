@@ -60,6 +60,9 @@ void DrawPartyPanel(int panel, int show);
 void DrawPartyPanels(int show);
 void DrawTurnStatus(int show);
 void DrawBattlePanels();
+// A new message log with the chat history, the background with its rooms, the palette, the
+// panels and the log: what the battle start and the way back from the equipment screen draw.
+void DrawBattleScreen();
 void DrawAllCombatants();
 // The bar length of a value against its maximum: 0 to 52.
 int BarLength(int32_t value, int32_t maximum);
