@@ -1,6 +1,7 @@
 // The host's battle messages: what each does, and what is dropped because it names a slot, a
 // type, a player or a square the client has no room for.
 #include <cstring>
+#include <filesystem>
 
 #include "battle_fixture.h"
 #include "common/program.h"
@@ -224,6 +225,36 @@ TEST_F(MessagesTest, DeathByABlowFreesTheBattleAndGoesToTown) {
     // The next battle starts clean.
     Start(1, 1, 1, 4);
     EXPECT_EQ(CountCombatants(), 12);
+}
+
+// An entry that the archive cannot read whole is no file, however large it says it is.
+TEST_F(MessagesTest, AnEntryCutShortByItsArchiveIsNoFile) {
+    fwd::CloseResourceArchives();
+    const std::string anims = dir + "/ANIMS.RES";
+    std::filesystem::resize_file(anims, std::filesystem::file_size(anims) - 100);
+    ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+    ClearChatHistory();
+    LoadCanFile("ARROW.CAN", 20); // the last entry written
+    EXPECT_FALSE(g_combatantPresent[20]);
+    EXPECT_EQ(LastMessage(), kBadCanText);
+}
+
+// What a battle that ends leaves behind: no open list, no sheet, no box.
+TEST_F(MessagesTest, AListOpenWhenTheBattleEndsGoesWithIt) {
+    g_ownChar.knownSpells[0] = 1;
+    Start(5, 6, 1, 0);
+    Send(SpawnPayload(2, 2, 3, 3, 0));
+    Send({0x4F, 1, 0});
+    PumpAll();
+    BattleScreenClick(590, 420);
+    ASSERT_NE(g_battleSpellList, nullptr);
+    Send({0x34, 1, 0, 0, 0, 1, 0, 0, 0});
+    PumpAll();
+    EXPECT_NE(g_currentScreen, SCR_BATTLE);
+    EXPECT_EQ(g_battleSpellList, nullptr);
+    Start(5, 6, 1, 0);
+    BattleScreenClick(300, 325); // where the list's Cast was: nothing is there now
+    EXPECT_EQ(g_castMode, 0);
 }
 
 } // namespace

@@ -253,7 +253,7 @@ TEST_F(ScreenTest, TheSheetOpensDuringTheTurnAndAClickPutsTheScreenBack) {
 TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     Weapon(0);
     Start(5, 6, 1, 0);
-    Send(SpawnPayload(2, 2, 3, 3, 0));
+    Send(SpawnPayload(2, 2, 3, kLastCombatantSlot, 0));
     OwnTurn(1);
     Click(350, 420);
     EXPECT_EQ(g_currentScreen, SCR_EQUIPMENT);
@@ -264,7 +264,15 @@ TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     fwd::EquipMouseUp(400, 430);
     EXPECT_EQ(g_currentScreen, SCR_BATTLE);
     ASSERT_NE(g_textWindow, nullptr);
-    EXPECT_EQ(g_canSlots[3].Loaded(), true);
+    EXPECT_EQ(g_canSlots[kLastCombatantSlot].Loaded(), true);
+    // Every combatant is drawn again, in its slot whatever the slot.
+    int figure = 0;
+    for (int y = SquareLeft(2); y < SquareLeft(2) + 32; ++y)
+        for (int x = SquareLeft(2); x < SquareLeft(2) + 32; ++x) {
+            const int v = fg_getpixel(x, y + 1);
+            figure += v >= 1 && v <= 121;
+        }
+    EXPECT_GT(figure, 50);
     PumpAll();
     EXPECT_NE(g_currentScreen, SCR_BATTLE) << "the award ended the battle";
 }

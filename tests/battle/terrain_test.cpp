@@ -188,4 +188,17 @@ TEST_F(TerrainTest, AStepNeedsAFreeWalkableSquareAndAWalk) {
     EXPECT_EQ(CanStepForward(41), 0) << "an empty slot";
 }
 
+// A large monster moved onto the last row and column covers squares off the grid; removing it
+// clears only the grid's.
+TEST_F(TerrainTest, ALargeMonsterAtTheEdgeIsRemovedWithinTheGrid) {
+    Start(0, 0, 3, 0);
+    Send(SpawnPayload(9, 9, 3, 5, kOcularDemon));
+    PumpAll();
+    ASSERT_EQ(MoveCombatant(11, 11, 3, 5), 1);
+    EXPECT_EQ(FindCombatantAt(11, 11), 5);
+    RemoveCombatant(5);
+    EXPECT_EQ(g_battleOccupied[11][11], 0);
+    EXPECT_FALSE(g_combatantPresent[5]);
+}
+
 } // namespace
