@@ -20,8 +20,6 @@ int32_t g_castMode = 0;
 int16_t g_castSpell = 0;
 int32_t g_lastSpell = -1;
 int32_t g_animBusy = 0;
-int32_t g_inBattle = 0;
-int32_t g_battleRequested = 0;
 int32_t g_wonScriptBattle = 0;
 int32_t g_scriptBattleDirection = 0;
 

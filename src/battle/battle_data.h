@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "battle/battle_shared.h"
+#include "world/dungeon/dungeon.h"
 
 constexpr int kGridSize = 12;
 constexpr int kMonsterTypes = 60;
@@ -70,8 +71,6 @@ extern int32_t g_castMode;
 extern int16_t g_castSpell;
 extern int32_t g_lastSpell; // -1 at start, kept between battles
 extern int32_t g_animBusy;
-extern int32_t g_inBattle;
-extern int32_t g_battleRequested;
 // Set when a script battle ended in the award: the square's battle-won trigger runs.
 extern int32_t g_wonScriptBattle;
 // The direction a dungeon script chose for the next battle's terrain, 0 for none.

@@ -3,7 +3,6 @@
 #include "battle/battle_data.h"
 #include "common/program.h"
 #include "common/screens.h"
-#include "shell/screen_manager.h"
 #include "toolkit/audio/sound.h"
 #include "toolkit/ui/text_window.h"
 #include "world/dungeon/dungeon.h"
@@ -12,6 +11,8 @@ DungeonPosition g_prevPosition{};
 int32_t g_lastStepDirection = 1;
 int32_t g_encounterCounter = 0;
 int32_t g_battlePending = 0;
+int32_t g_battleRequested = 0;
+int32_t g_inBattle = 0;
 
 namespace {
 

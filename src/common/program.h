@@ -14,6 +14,9 @@ void QuitGame();
 // Sets g_exitMessage (overwriting an earlier text) and quits.
 void QuitGameWith(const char* text);
 
+// The change of the current screen (fade out, draw, fade in, flush the input).
+void SwitchScreen(int screen);
+
 // The application is active; the per-frame work runs.
 extern int32_t g_appActive;
 extern int32_t g_frameWorkOn;

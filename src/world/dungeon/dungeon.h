@@ -15,6 +15,10 @@ extern int32_t g_lastStepDirection;
 extern int32_t g_encounterCounter;
 // A dungeon script asked for this battle.
 extern int32_t g_battlePending;
+// A battle was asked for and has not started; the host's battle start clears it.
+extern int32_t g_battleRequested;
+// From the host's battle start until its battle-over message.
+extern int32_t g_inBattle;
 
 // Rebuilds screen 12 after a sub-screen (the battle among them) and makes it current.
 void ReturnToDungeonScreen();
