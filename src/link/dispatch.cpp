@@ -6,8 +6,11 @@
 #include <cstdio>
 
 #include "battle/battle_flow.h"
+#include "battle/battle_screen.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/screens.h"
+#include "common/world_state.h"
 #include "link/senders.h"
 #include "platform/win/win.h"
 #include "toolkit/ui/game_message.h"
@@ -238,6 +241,7 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
 }
 
 void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
+    if (!AcceptCharRefresh(payload, length)) return;
+    // The dungeon screen redraws the own party slot from here.
+    if (g_currentScreen == SCR_BATTLE) DrawPartyPanel(g_ownPartySlot, 1);
 }

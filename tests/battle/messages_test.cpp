@@ -257,4 +257,19 @@ TEST_F(MessagesTest, AListOpenWhenTheBattleEndsGoesWithIt) {
     EXPECT_EQ(g_castMode, 0);
 }
 
+TEST_F(MessagesTest, ARefreshedRecordRedrawsTheOwnPanel) {
+    Start(5, 6, 1, 0);
+    const int bx = kPartyPanels[0].minx + 2, row = kPartyPanels[0].miny - 3 + 22;
+    EXPECT_EQ(kit::ShownFrame().pixels[row * 640 + bx + 2 + 52], 244);
+    CharRecord record = g_ownChar;
+    record.health = 20; // of 40
+    Bytes refresh(2 + sizeof record, 0);
+    refresh[0] = 0x3E;
+    std::memcpy(refresh.data() + 2, &record, sizeof record);
+    Send(refresh);
+    EXPECT_EQ(g_ownChar.health, 20);
+    EXPECT_EQ(kit::ShownFrame().pixels[row * 640 + bx + 2 + 26], 244);
+    EXPECT_NE(kit::ShownFrame().pixels[row * 640 + bx + 2 + 27], 244);
+}
+
 } // namespace
