@@ -88,6 +88,30 @@ Own OwnPlace() {
     return c ? Own{slot, c->x, c->y, c->facing} : Own{slot, 0, 0, 0};
 }
 
+// The missile and effect slots of a spell's effect kind; false for none.
+bool SpellSlots(int effectKind, int* missile, int* effect) {
+    if (effectKind == 1) {
+        *missile = SLOT_FBALL, *effect = SLOT_EXPLODE;
+    } else if (effectKind == 8) {
+        *missile = SLOT_ICE, *effect = SLOT_EXPLODE;
+    } else if (effectKind == 10) {
+        *missile = SLOT_MRING1, *effect = SLOT_EXPLODE;
+    } else if (effectKind == 11) {
+        *missile = *effect = SLOT_MRING4;
+    } else if (effectKind == 12) {
+        *missile = *effect = SLOT_MRING2;
+    } else if (effectKind >= 13 && effectKind <= 16) {
+        *missile = *effect = SLOT_MRING3;
+    } else if (effectKind >= 17 && effectKind <= 32) {
+        *missile = *effect = SLOT_MRING5;
+    } else if ((effectKind >= 33 && effectKind <= 43) || effectKind == 100) {
+        *missile = *effect = SLOT_MRING6;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- Lookups -----------------------------------------------------------------------------------
@@ -219,30 +243,6 @@ void StartOwnRangedAttack(int attackType, int tx, int ty) {
         QueueMissileAnim(o.x, o.y, tx, ty, 2, SLOT_ARROW, o.facing);
         break;
     }
-}
-
-// The missile and effect slots of a spell's effect kind; false for none.
-static bool SpellSlots(int effectKind, int* missile, int* effect) {
-    if (effectKind == 1) {
-        *missile = SLOT_FBALL, *effect = SLOT_EXPLODE;
-    } else if (effectKind == 8) {
-        *missile = SLOT_ICE, *effect = SLOT_EXPLODE;
-    } else if (effectKind == 10) {
-        *missile = SLOT_MRING1, *effect = SLOT_EXPLODE;
-    } else if (effectKind == 11) {
-        *missile = *effect = SLOT_MRING4;
-    } else if (effectKind == 12) {
-        *missile = *effect = SLOT_MRING2;
-    } else if (effectKind >= 13 && effectKind <= 16) {
-        *missile = *effect = SLOT_MRING3;
-    } else if (effectKind >= 17 && effectKind <= 32) {
-        *missile = *effect = SLOT_MRING5;
-    } else if ((effectKind >= 33 && effectKind <= 43) || effectKind == 100) {
-        *missile = *effect = SLOT_MRING6;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void StartOwnSpell(int spellId, int tx, int ty) {
