@@ -63,6 +63,16 @@ void CycleAttackType();
 // The attack type box; show copies it to the display.
 void DrawAttackType(int show);
 
+// ---- Casting and reach ------------------------------------------------------------------------
+
+// 1 while a spell's target is being chosen, with the spell in g_castSpell.
+extern int32_t g_castMode;
+extern int16_t g_castSpell;
+// The spell of the spell button; -1 at start, kept between battles.
+extern int32_t g_lastSpell;
+// The range of the weapon in the own weapon hand.
+int GetEquippedWeaponRange();
+
 // ---- Animation files ---------------------------------------------------------------------------
 
 constexpr int kCanHeaderSize = 77;

@@ -20,3 +20,7 @@ void SwitchScreen(int screen);
 // The application is active; the per-frame work runs.
 extern int32_t g_appActive;
 extern int32_t g_frameWorkOn;
+// The Control key is held.
+extern int32_t g_ctrlDown;
+// Where typed chat lines go on the arena screen: 1 Ice, 2 Air, 3 Fire, anything else everybody.
+extern int32_t g_messageTarget;

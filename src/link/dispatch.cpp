@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "arena/arena_messages.h"
 #include "battle/battle_flow.h"
 #include "battle/battle_screen.h"
 #include "common/char_record.h"
@@ -119,28 +120,29 @@ constexpr HostMessageType kTypes[] = {
     {0x72, nullptr, "CardBet", D::FromHost, 7, false, nullptr},
     {0x73, nullptr, "CardDeal", D::FromHost, 9, false, nullptr},
     {0x74, nullptr, "CardRound", D::FromHost, 1, false, nullptr},
-    {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false, nullptr},
-    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, nullptr}, // join: 14 + name
-    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, nullptr},  // joined: 195
-    {0x79, nullptr, "ArenaPlrMove", D::FromHost, 7, false, nullptr},
-    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false, nullptr},    // confirmed: 6
-    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false, nullptr},      // melee: 8
-    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false, nullptr}, // add: 12 + name
-    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false, nullptr},     // add: 11 + name
-    {0x7E, nullptr, "ArenaTimer", D::FromHost, 5, false, nullptr},
+    {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false, HandleArenaMapBlock},
+    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, HandleArenaTeamJoin}, // join: 14 + name
+    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, HandleResArenaJoin},   // joined: 195
+    {0x79, nullptr, "ArenaPlrMove", D::FromHost, 7, false, HandleArenaPlrMove},
+    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false, HandleResArenaMove},   // confirmed: 6
+    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false, HandleArenaAction},      // melee: 8
+    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false, HandleArenaRoster}, // add: 12 + name
+    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false, HandleArenaLobby},      // add: 11 + name
+    {0x7E, nullptr, "ArenaTimer", D::FromHost, 5, false, HandleArenaTimer},
     {0x7F, "TeamChat", nullptr, D::ToHost, 0, false, nullptr},
-    {0x80, nullptr, "ArenaRelocate", D::FromHost, 6, false, nullptr},
-    {0x81, nullptr, "ArenaGateStrength", D::FromHost, 6, false, nullptr},
-    {0x82, nullptr, "ArenaVitals", D::FromHost, 6, false, nullptr},
-    {0x83, "ArenaGameCreate", "ArenaGameList", D::Both, 6, false, nullptr}, // add 70, update 18
-    {0x84, nullptr, "ArenaGatesHeld", D::FromHost, 2, false, nullptr},      // held: 7
-    {0x85, nullptr, "ArenaResult", D::FromHost, 226, false, nullptr},
-    {0x86, nullptr, "ArenaCell", D::FromHost, 4, false, nullptr},
-    {0x87, nullptr, "ArenaOwnMelee", D::FromHost, 3, false, nullptr},
-    {0x88, nullptr, "ArenaMissile", D::FromHost, 7, false, nullptr},
-    {0x89, nullptr, "ArenaSpell", D::FromHost, 10, false, nullptr},
-    {0x8A, nullptr, "ArenaAttackText", D::FromHost, 4, false, nullptr},
-    {0x8B, nullptr, "ArenaMovePeriod", D::FromHost, 3, false, nullptr},
+    {0x80, nullptr, "ArenaRelocate", D::FromHost, 6, false, HandleArenaRelocate},
+    {0x81, nullptr, "ArenaGateStrength", D::FromHost, 6, false, HandleArenaGateStrength},
+    {0x82, nullptr, "ArenaVitals", D::FromHost, 6, false, HandleArenaVitals},
+    {0x83, "ArenaGameCreate", "ArenaGameList", D::Both, 6, false,
+     HandleArenaGameList}, // add 70, update 18
+    {0x84, nullptr, "ArenaGatesHeld", D::FromHost, 2, false, HandleArenaGatesHeld}, // held: 7
+    {0x85, nullptr, "ArenaResult", D::FromHost, 226, false, HandleArenaResult},
+    {0x86, nullptr, "ArenaCell", D::FromHost, 4, false, HandleArenaCell},
+    {0x87, nullptr, "ArenaOwnMelee", D::FromHost, 3, false, HandleArenaOwnMelee},
+    {0x88, nullptr, "ArenaMissile", D::FromHost, 7, false, HandleArenaMissile},
+    {0x89, nullptr, "ArenaSpell", D::FromHost, 10, false, HandleArenaSpell},
+    {0x8A, nullptr, "ArenaAttackText", D::FromHost, 4, false, HandleArenaAttackText},
+    {0x8B, nullptr, "ArenaMovePeriod", D::FromHost, 3, false, HandleArenaMovePeriod},
 };
 
 static_assert(std::size(kTypes) == 107);

@@ -227,8 +227,6 @@ void SetAllCanColours();
 
 // ---- Arena (subsystem 6) ---------------------------------------------------------------------
 bool ArenaSpellListOpen();
-// g_messageTarget: 1 Ice, 2 Air, 3 Fire, anything else everybody.
-int ArenaMessageTarget();
 void ArenaKeyDown(int key);
 void ArenaMouseMove(int x, int y);
 void ArenaCastClick(int x, int y);

@@ -1,3 +1,4 @@
+#include "arena/arena.h"
 #include "battle/battle.h"
 #include "common/screens.h"
 #include "shell/forward.h"
@@ -58,11 +59,17 @@ void EquipMouseMove(int a, int b) { Called("EquipMouseMove", a, b); }
 void EquipMouseDown(int a, int b) { Called("EquipMouseDown", a, b); }
 void EquipMouseUp(int a, int b) {
     Called("EquipMouseUp", a, b);
-    // The exit, until the equipment screen is built: back into a battle it was opened from.
-    if (g_previousScreen == SCR_BATTLE && a >= 346 && a <= 437 && b >= 399 && b <= 461) {
+    // The exit, until the equipment screen is built: back into a battle or an arena it was
+    // opened from.
+    if (a < 346 || a > 437 || b < 399 || b > 461) return;
+    if (g_previousScreen == SCR_BATTLE) {
         DeleteChatBox();
         ResetAttackType();
         EnterBattleScreen();
+    } else if (g_previousScreen == SCR_ARENA_BATTLE) {
+        DeleteChatBox();
+        ResetAttackType();
+        ReenterArenaScreen();
     }
 }
 void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "common/screens.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
@@ -12,7 +13,6 @@
 
 int g_coopFirstVisit = 1;
 int g_portraitOnEntry = 0;
-int g_chosenTeam = -1;
 
 namespace {
 

@@ -8,4 +8,3 @@ int IsInDungeonScreens();
 // Whether the mailbox was visited since start-up (the first visit asks for the mail list).
 extern int g_coopFirstVisit;
 extern int g_portraitOnEntry;
-extern int g_chosenTeam;

@@ -69,15 +69,15 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {23, After::Current, false, "CardLobbyScreenInit"},
         {24, After::Current, true, "DrawNpcScreen"},
         {25, After::Current, false, ""},
-        {26, After::Current, false, "DrawArenaLobbyScreen"},
+        {26, After::Current, false, ""}, // the arena draws it (tests/arena)
         {27, After::Unchanged, false, ""},
-        {28, After::Current, false, "DrawTeamChoiceScreen"},
+        {28, After::Current, false, ""}, // the arena draws it (tests/arena)
         {29, After::Unchanged, false, ""},
         {30, After::Unchanged, false, ""},
         {31, After::Current, true, "OpenMapViewer"},
         {32, After::Unchanged, false, ""},
         {33, After::Unchanged, false, ""},
-        {34, After::Current, false, "DrawMatchResult"},
+        {34, After::Current, false, ""}, // the arena draws it (tests/arena)
         {-1, After::Unchanged, false, ""},
         {35, After::Unchanged, false, ""},
     };

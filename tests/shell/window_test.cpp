@@ -1,7 +1,11 @@
 // The game window's procedure: the key table by screen, typed characters, activation, the
 // tavern entry handshake, socket closes and message dialog buttons.
 
+#include "arena/arena_map.h"
+#include "battle/battle_shared.h"
 #include "common/char_record.h"
+#include "common/items.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "link/connection.h"
 #include "link/dispatch.h"
@@ -69,13 +73,10 @@ TEST_F(WindowTest, KeyTableByScreen) {
         // The battle's keys reach the battle itself (tests/battle checks what they do).
         {SCR_BATTLE, VK_UP, {}, false, ""},
         {SCR_BATTLE, VK_ESCAPE, {}, false, ""},
-        {SCR_ARENA_BATTLE, VK_NEXT, {}, false, "ArenaKeyDown(99,0)"},
-        {SCR_ARENA_BATTLE, VK_NUMPAD3, {}, false, "ArenaKeyDown(99,0)"},
-        {SCR_ARENA_BATTLE, VK_END, {}, false, "ArenaKeyDown(97,0)"},
-        {SCR_ARENA_BATTLE, VK_DECIMAL, {}, false, "ArenaKeyDown(110,0)"},
-        {SCR_ARENA_BATTLE, VK_ESCAPE, {}, false, "ArenaKeyDown(27,0)"},
-        {SCR_ARENA_BATTLE, VK_TAB, {}, false, "ArenaKeyDown(9,0)"},
-        {SCR_ARENA_BATTLE, VK_F11, {}, false, "ArenaKeyDown(122,0)"},
+        // So do the arena's (ArenaKeysReachTheArena below, and tests/arena).
+        {SCR_ARENA_BATTLE, VK_NEXT, {}, false, ""},
+        {SCR_ARENA_BATTLE, VK_END, {}, false, ""},
+        {SCR_ARENA_BATTLE, VK_F11, {}, false, ""},
         {SCR_TOWN_MAP, VK_TAB, {}, false, ""},
         {SCR_TOWN_MAP, VK_UP, {}, false, ""},
         // Pop-ups first.
@@ -94,11 +95,7 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_ARENA_BATTLE, VK_END, {"TextPromptOpen"}, false, "TextPromptKey(0,79)"},
         {SCR_ARENA_BATTLE, VK_END, {"CommentEditorOpen"}, false, "MapCommentEditorKey(0,79)"},
         {SCR_BATTLE, VK_DELETE, {"TextPromptOpen"}, false, "TextPromptKey(0,83)"},
-        {SCR_ARENA_BATTLE,
-         VK_DELETE,
-         {"CommentEditorOpen"},
-         false,
-         "MapCommentEditorKey(0,83) ArenaKeyDown(110,0)"},
+        {SCR_ARENA_BATTLE, VK_DELETE, {"CommentEditorOpen"}, false, "MapCommentEditorKey(0,83)"},
         // The recent-name lists: F1 colon, F2 double arrow, F4 arrow; Control empties.
         {SCR_TOWN_MAP, VK_F1, {}, false, "RecentNamesCycleToInput(0,0)"},
         {SCR_TOWN_MAP, VK_F2, {}, false, "RecentNamesCycleToInput(1,0)"},
@@ -118,6 +115,36 @@ TEST_F(WindowTest, KeyTableByScreen) {
         if (c.ctrl) Send(WM_KEYUP, VK_CONTROL);
         EXPECT_EQ(g_ctrlDown, 0);
     }
+}
+
+// The arena's keys of the table, seen in the arena's own state: pad 3 and Page Down cycle the
+// message target, Tab the labels, the pad's decimal point and Delete the attack type.
+TEST_F(WindowTest, ArenaKeysReachTheArena) {
+    g_currentScreen = SCR_ARENA_BATTLE;
+    g_messageTarget = 0;
+    Key(VK_NEXT);
+    EXPECT_EQ(g_messageTarget, 1);
+    Key(VK_NUMPAD3);
+    EXPECT_EQ(g_messageTarget, 2);
+    g_arenaLabelMode = 0;
+    Key(VK_TAB);
+    EXPECT_EQ(g_arenaLabelMode, 1);
+    ItemSlot* weapon = ItemSlotPtr(&g_ownChar, 3);
+    weapon->itemId = 1;
+    weapon->itemKind = 0; // a sword: thrust, chop, bash ...
+    g_attackType = 2;
+    g_lastWeaponKind = 0;
+    Key(VK_DECIMAL);
+    const int afterDecimal = g_attackType;
+    EXPECT_NE(afterDecimal, 2);
+    Key(VK_DELETE);
+    EXPECT_NE(g_attackType, afterDecimal);
+    // Elsewhere the same keys reach nothing of the arena.
+    g_currentScreen = SCR_TOWN_MAP;
+    Key(VK_TAB);
+    Key(VK_NEXT);
+    EXPECT_EQ(g_arenaLabelMode, 1);
+    EXPECT_EQ(g_messageTarget, 2);
 }
 
 TEST_F(WindowTest, F12QuitsOnEveryScreenAndF3PingsOnlyWithAScreenUp) {

@@ -33,3 +33,5 @@ void SaveLevelExploredMap(int level);
 void LoadLevelExploredMap(int level);
 // Closes the map viewer (screen 31).
 void CloseMapViewer();
+// Leaves the party, if any (the arena starts without one).
+void ClearParty();
