@@ -11,6 +11,8 @@
 //                                          hand, 17..36 the pack), item id, item kind, uses
 //   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
+//   arena-player, arena-game, arena-foe, arena-move-period, arena-match-seconds
+//                                          the team arena's lobby and matches: host/arena_world.h
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/arena_world.h"
 #include "host/basic_world.h"
 #include "host/battle_world.h"
 #include "host/char_world.h"
@@ -34,6 +37,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     std::string battleCommand;
+    ArenaSettings arena;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an

@@ -9,7 +9,8 @@
 // and the character list, creation, deletion and selection work on the settings' characters.
 // Battles asked for by the client's dungeon, or by the settings' battle command typed as a chat
 // line, are fought against the host's monsters. The settings file format is described in
-// host/host_settings.h; tests/host/run_world.settings is the world of the run command. For
+// host/host_settings.h; tests/host/run_world.settings is the world of the run command. The team
+// arena's lobby, games and matches are host/arena_world.h, its opponent acting twice a second. For
 // example:
 //
 //   account = tester secret
@@ -26,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "host/arena_world.h"
 #include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
@@ -62,6 +64,10 @@ int main(int argc, char** argv) {
     host::CharWorld chars;
     host::BattleWorld battles;
     host::InstallSettingsWorld(server, chars, settings, &battles);
+    host::ArenaWorldOptions arenaOptions;
+    arenaOptions.world = settings.arena;
+    host::ArenaWorld arena(arenaOptions);
+    arena.Install(server, &chars, settings.characters);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
@@ -71,7 +77,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int tick = 1; !g_stop; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tick % 5 == 0) arena.Tick(server, 500);
+    }
     server.Stop();
     return 0;
 }

@@ -11,6 +11,7 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddBattleAssets(set);
+    AddArenaAssets(set);
 }
 
 AssetSet::AssetSet() {

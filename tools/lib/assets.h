@@ -43,6 +43,7 @@ void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound a
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 void AddBattleAssets(AssetSet& set);   // the battle screen's pictures and every animation file
+void AddArenaAssets(AssetSet& set);    // the arena screen, its tiles and buttons, the lobby
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);

@@ -184,7 +184,6 @@ constexpr Scene kScenes[] = {
     {"GEN2.RES", "EQM_P.PCX", "EQUIPMENT", Scene::kInterior, 2},
     {"CARDS.RES", "GAMBLE.PCX", "GAMBLING HALL", Scene::kInterior, 6},
     {"ARENA.RES", "ARENAENT.PCX", "CHALLENGE ARENA", Scene::kExterior, 0},
-    {"ARENA.RES", "HELM3.PCX", "MATCH RESULTS", Scene::kInterior, 11},
     {"GEN.RES", "TAV1.PCX", "GOLDEN SKULL", Scene::kInterior, 3},
     {"GEN.RES", "TAV2.PCX", "COMMON ROOM", Scene::kInterior, 5},
     {"GEN.RES", "TAV3.PCX", "CASTLE CREEP", Scene::kInterior, 1},
