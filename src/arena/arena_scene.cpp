@@ -53,7 +53,12 @@ int CellOf(const ArenaObject& o) {
     return o.frame >= 0 && o.frame <= o.last ? s->FrameCell(SequenceOf(o), o.frame) : -1;
 }
 
-int PeriodOf(int rate) { return 1000 / std::max(rate, 1); }
+// A record's frame period. The scene draws every 20 ms, and a TickTimer polled less often than
+// its period fires only every other poll (missed periods are dropped), so a period shorter than
+// the scene's frame is one frame: a step of the own figure takes its 16 frames, as the view's
+// scroll does, and another player's its 32.
+constexpr int kSceneFrameMs = 20;
+int PeriodOf(int rate) { return std::max(1000 / std::max(rate, 1), kSceneFrameMs); }
 
 bool SeatWithFigure(int seat) {
     return IsArenaPlayerId(seat) && g_arenaPlayers[static_cast<size_t>(seat)].figureSlot != -1;
@@ -121,7 +126,6 @@ void CAA::Clear() {
     objects_.fill(ArenaObject{});
     drawIndex_.fill(DrawEntry{});
     drawCount_ = 0;
-    overflow_ = false;
     sortPending_ = false;
 }
 
@@ -512,7 +516,7 @@ void CAA::AddDirtyMarker(int px, int py) {
     o.slot = -1;
     o.x = px;
     o.y = py;
-    // Drawn once the index is rebuilt, at the latest at the end of the next frame.
+    // Drawn once the index is rebuilt, at the latest by the next frame.
     sortPending_ = true;
 }
 
@@ -537,11 +541,6 @@ void CAA::MarkDrawnTiles() {
 void CAA::QueueTileRect(int x, int y) {
     const int left = x * kArenaTilePixels - g_arenaScroll.x + kArenaViewMin;
     const int top = y * kArenaTilePixels - g_arenaScroll.y + kArenaViewMin;
-    // The blit list holds 210 rectangles: a crowded frame pastes the whole view instead.
-    if (g_blitCount > kMaxBlitRects - 4) {
-        overflow_ = true;
-        return;
-    }
     QueueClippedRect(std::max(left, kArenaViewMin), std::min(left + 32, kArenaViewMax),
                      std::max(top, kArenaViewMin), std::min(top + 32, kArenaViewMax));
 }
@@ -575,7 +574,7 @@ void DrawArenaMarker(int sx, int sy) {
     fg_draw(sx, sy);
 }
 
-void StartArenaFrameTimer() { SetTimerMs(&g_arenaFrameTimer, 20); }
+void StartArenaFrameTimer() { SetTimerMs(&g_arenaFrameTimer, kSceneFrameMs); }
 
 // ---- Frame -------------------------------------------------------------------------------------
 
@@ -671,6 +670,11 @@ void CAA::Draw(int flush, int visible) {
     fg_justify(0, 0);
     const bool repaint = visible && !whole;
     bool rebuild = false;
+    // Repaint markers added since the last frame join the index now.
+    if (sortPending_) {
+        sortPending_ = false;
+        SortDrawOrder();
+    }
     // Finishing records may reorder the index: walk a copy.
     const int count = drawCount_;
     const std::array<DrawEntry, kArenaObjectCount> order = drawIndex_;
@@ -811,10 +815,7 @@ void CAA::Draw(int flush, int visible) {
         }
     }
     fg_justify(-1, -1);
-    if (rebuild || sortPending_) {
-        sortPending_ = false;
-        SortDrawOrder();
-    }
+    if (rebuild) SortDrawOrder();
     if (visible) {
         fg_setclip(clip[0], clip[1], clip[2], clip[3]);
         if (chat)
@@ -823,10 +824,9 @@ void CAA::Draw(int flush, int visible) {
             ResumeHoverLabel();
     }
     if (!flush) return;
-    if (visible && (g_arenaRedrawView || overflow_)) {
+    if (visible && g_arenaRedrawView) {
         g_blitCount = 0;
         g_arenaRedrawView = 0;
-        overflow_ = false;
         BeginCursorOverlay();
         fg_vbpaste(kArenaViewMin, kArenaViewMax, kArenaViewMin, kArenaViewMax, kArenaViewMin,
                    kArenaViewMax);

@@ -152,8 +152,6 @@ private:
     int32_t drawCount_ = 0;
     std::array<DrawEntry, kArenaObjectCount> drawIndex_{};
     std::array<uint8_t, kArenaSize * kArenaSize> tileDrawn_{};
-    // More tile rectangles than the blit list takes: the whole view goes instead.
-    bool overflow_ = false;
     // Repaint markers wait for the next rebuild of the index.
     bool sortPending_ = false;
 };
