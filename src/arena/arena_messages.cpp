@@ -222,8 +222,11 @@ void HandleArenaMissile(const uint8_t* payload, int /*length*/) {
 }
 
 void HandleArenaSpell(const uint8_t* payload, int /*length*/) {
-    ArenaSpellResult(ReadI16LE(payload + 1), ReadI16LE(payload + 3), payload[5], payload[6],
-                     ReadI16LE(payload + 7), payload[9]);
+    // A player, a gate (-2 to -4) or nothing (-1); any other id names no row.
+    const int caster = ReadI16LE(payload + 1), target = ReadI16LE(payload + 7);
+    if (caster < -4 || caster >= kArenaPlayerCount || target < -4 || target >= kArenaPlayerCount)
+        return;
+    ArenaSpellResult(caster, ReadI16LE(payload + 3), payload[5], payload[6], target, payload[9]);
 }
 
 void HandleArenaAttackText(const uint8_t* payload, int /*length*/) {
