@@ -1,5 +1,7 @@
 // Bytes from the host through the link's receive state machine into the dispatcher, with the
-// battle screen current and its event queue pumped empty after each message.
+// battle screen, the arena lobby, the team choice or the arena screen current (by the last byte
+// of the input): after each message the battle's event queue is pumped empty, or the arena
+// scene runs a frame.
 //
 // The first byte picks the form of the rest. Raw: the bytes are the wire, fed in reads whose
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
@@ -13,6 +15,10 @@
 #include <memory>
 #include <span>
 
+#include "arena/arena.h"
+#include "arena/arena_combat.h"
+#include "arena/arena_map.h"
+#include "arena/arena_scene.h"
 #include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
@@ -30,7 +36,9 @@
 
 namespace {
 
-void ResetClientState() {
+constexpr int kScreens[] = {SCR_BATTLE, SCR_ARENA_LOBBY, SCR_TEAM_CHOICE, SCR_ARENA_BATTLE};
+
+void ResetClientState(int screen) {
     g_exitMessage = nullptr;
     g_ownChar = CharRecord{};
     g_connectPending = 1;
@@ -44,6 +52,26 @@ void ResetClientState() {
     g_yourTurn = 0;
     g_currentScreen = SCR_BATTLE;
     g_previousScreen = SCR_DUNGEON;
+    ResetArenaLobby();
+    ClearTeamChoicePlayers();
+    if (screen == SCR_ARENA_BATTLE) {
+        // An arena as the join answer opens it: block 0 of floor, the own player on (5, 5).
+        g_battleParams = BattleParams{0, 5, 5, 3, 7};
+        ResetArenaBlocks();
+        g_chosenTeam = 1;
+        EnterArena();
+    } else {
+        g_currentScreen = screen;
+    }
+}
+
+// The arena screen's frame, 20 ms on, while it (or the equipment screen over it) is current.
+void ArenaFrameAfterMessage() {
+    const bool arena = g_currentScreen == SCR_ARENA_BATTLE ||
+                       (g_currentScreen == SCR_EQUIPMENT && g_previousScreen == SCR_ARENA_BATTLE);
+    if (!arena) return;
+    headless::AdvanceClock(20);
+    g_arenaScene.Frame(g_currentScreen == SCR_ARENA_BATTLE ? 1 : 0);
 }
 
 // The battle screen's per-frame work until its queue is empty, on the virtual clock.
@@ -96,6 +124,7 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
         if (length == 0) continue;
         link.Feed(sender.LastFrame());
         PumpBattle();
+        ArenaFrameAfterMessage();
     }
 }
 
@@ -115,7 +144,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    ResetClientState();
+    ResetClientState(kScreens[data[size - 1] % 4]);
     VQLink& link = FreshLink(0);
     const std::span<const uint8_t> rest(data + 1, size - 1);
     if ((data[0] & 1) == 0) {
@@ -123,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const size_t readSize = data[0] == 0 ? rest.size() + 1 : (data[0] >> 1) + 1;
         FeedRaw(link, rest, readSize);
         PumpBattle();
+        ArenaFrameAfterMessage();
     } else {
         FeedFramed(link, rest);
     }

@@ -10,6 +10,7 @@
 
 #include "battle/battle.h"
 #include "common/screens.h"
+#include "host/arena_world.h"
 #include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
@@ -233,6 +234,81 @@ TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
     EXPECT_EQ(probe.probe.mismatched, 0)
         << "of " << probe.probe.checked << "; first: " << probe.probe.firstMismatch;
     EXPECT_EQ(battles.Log(), (std::vector<std::string>{"start"}));
+}
+
+// The arena screen, joined from the town map once the host's world is up, compared once its
+// view and panels have been shown.
+struct ArenaProbe {
+    Probe probe;
+    bool selected = false, joined = false;
+    uint64_t shownAt = 0;
+};
+ArenaProbe* g_arenaProbe = nullptr;
+
+LRESULT ArenaProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER || !g_arenaProbe || g_arenaProbe->probe.compared)
+        return DefWindowProc(window, message, wParam, lParam);
+    ArenaProbe& a = *g_arenaProbe;
+    if (g_currentScreen == SCR_CHARACTER_SELECT && !a.selected) {
+        a.selected = true;
+        MVDUCharSelect("Aldric");
+    } else if (g_currentScreen == SCR_TOWN_MAP && !a.joined) {
+        a.joined = true;
+        MVDUArenaJoin(0, 1);
+    } else if (g_currentScreen == SCR_ARENA_BATTLE) {
+        const uint64_t now = GetTickCount();
+        if (!a.shownAt) a.shownAt = now;
+        if (now - a.shownAt < 500) return 0;
+        a.probe.compared = true;
+        Compare(a.probe);
+        PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
+    }
+    return 0;
+}
+
+TEST_F(DesktopStart, TheArenaScreenOnTheWindow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!desktop::Install()) GTEST_SKIP() << "no display";
+    GenerateAssets();
+    host::HostSettings world;
+    host::CharWorld chars;
+    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n"
+                                        "arena-foe = Grimwald, 0, 5, 6\n",
+                                        world)
+                    .empty());
+    host::ArenaWorldOptions options;
+    options.world = world.arena;
+    host::ArenaWorld arena(options);
+    auto server = StartHost("desktop-arena", [&](host::ScriptedHost& h) {
+        host::InstallSettingsWorld(h, chars, world);
+        arena.Install(h, &chars, world.characters);
+    });
+    ASSERT_TRUE(server);
+    PointAtHost(*server);
+    AnswerConnectAs("Thalia", "secret");
+    ArenaProbe probe;
+    probe.probe.shotPath = dir + "/arena.ppm";
+    g_arenaProbe = &probe;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ArenaProbeProc;
+    wc.lpszClassName = "ArenaProbe";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND probeWindow = CreateWindowEx(0, "ArenaProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+    SetTimer(probeWindow, 1, 100, nullptr);
+
+    std::string commandLine;
+    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    g_arenaProbe = nullptr;
+    dialogs::SetAnswerer(nullptr);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_exitMessage, nullptr);
+    ASSERT_TRUE(probe.probe.compared);
+    EXPECT_GT(probe.probe.colours.size(), 30u) << "the map's tiles, the figures, the panels";
+    EXPECT_EQ(probe.probe.mismatched, 0)
+        << "of " << probe.probe.checked << "; first: " << probe.probe.firstMismatch;
+    EXPECT_EQ(arena.Log().front(), "join 1");
 }
 
 } // namespace
