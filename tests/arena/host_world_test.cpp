@@ -1,0 +1,84 @@
+// The scripted host's arena: its settings, the run command's world, and its generated map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/arena_world.h"
+#include "host/host_settings.h"
+
+namespace {
+
+TEST(ArenaHostSettings, PlayersGamesFoesAndTheirErrors) {
+    const char* text = "arena-player = Sela, 5, 6, 1, 7\n"
+                       "arena-game = Crossroads, Grimwald, 1, 50, 1800\n"
+                       "arena-foe = Grimwald, 0, 5, 6\n"
+                       "arena-move-period = 120\n"
+                       "arena-match-seconds = 300\n"
+                       "arena-player = Sela, 5, 6, 1\n"      // 6: no level
+                       "arena-player = Sela, 6, 6, 1, 7\n"   // no class 6
+                       "arena-foe = Grimwald, 0, 5\n"        // no level
+                       "arena-game = Crossroads, Grimwald\n" // no levels, no clock
+                       "arena-move-period = -1\n"            // not a period
+                       "arena-match-seconds = 0\n"           // no match
+                       "arena-player = SeventeenCharName, 0, 0, 0, 1\n";
+    host::HostSettings s;
+    const std::vector<std::string> errors = host::ParseHostSettings(text, s);
+    ASSERT_EQ(errors.size(), 7u);
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(6 + i) + ": ", 0), 0u) << errors[i];
+    ASSERT_EQ(s.arena.lobby.size(), 1u);
+    EXPECT_EQ(s.arena.lobby[0].name, "Sela");
+    EXPECT_EQ(s.arena.lobby[0].charClass, 5);
+    EXPECT_EQ(s.arena.lobby[0].race, 6);
+    EXPECT_EQ(s.arena.lobby[0].gender, 1);
+    EXPECT_EQ(s.arena.lobby[0].level, 7);
+    ASSERT_EQ(s.arena.games.size(), 1u);
+    EXPECT_EQ(s.arena.games[0].grid, "Crossroads");
+    EXPECT_EQ(s.arena.games[0].seconds, 1800);
+    ASSERT_EQ(s.arena.foes.size(), 1u);
+    EXPECT_EQ(s.arena.foes[0].level, 6);
+    EXPECT_EQ(s.arena.movePeriod, 120);
+    EXPECT_EQ(s.arena.matchSeconds, 300);
+}
+
+TEST(ArenaHostSettings, TheRunCommandsWorldHasAGameTwoPlayersAndAnOpponent) {
+    host::HostSettings s;
+    EXPECT_TRUE(
+        host::LoadHostSettings(std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", s)
+            .empty());
+    EXPECT_EQ(s.arena.lobby.size(), 2u);
+    EXPECT_EQ(s.arena.games.size(), 1u);
+    EXPECT_EQ(s.arena.foes.size(), 1u);
+}
+
+TEST(ArenaHostMap, WallsPoolsDoorsAndThreeGates) {
+    using host::ArenaWorld;
+    EXPECT_EQ(ArenaWorld::MapCode(0, 0), 19);
+    EXPECT_EQ(ArenaWorld::MapCode(23, 0), 18);
+    EXPECT_EQ(ArenaWorld::MapCode(0, 23), 21);
+    EXPECT_EQ(ArenaWorld::MapCode(23, 23), 20);
+    EXPECT_EQ(ArenaWorld::MapCode(10, 0), 17);
+    EXPECT_EQ(ArenaWorld::MapCode(0, 10), 22);
+    EXPECT_EQ(ArenaWorld::MapCode(24, 10), 0) << "beyond the sent blocks";
+    EXPECT_EQ(ArenaWorld::MapCode(5, 11), 23);
+    EXPECT_EQ(ArenaWorld::MapCode(16, 17), 24);
+    EXPECT_EQ(ArenaWorld::MapCode(13, 4), 1);
+    EXPECT_EQ(ArenaWorld::MapCode(16, 7), 16);
+    EXPECT_EQ(ArenaWorld::MapCode(4, 14), 25);
+    EXPECT_EQ(ArenaWorld::MapCode(7, 17), 40);
+    for (int team = 0; team < 3; ++team) {
+        const auto g = ArenaWorld::GateCorner(team);
+        EXPECT_EQ(ArenaWorld::MapCode(g.x, g.y), 43 + 4 * team);
+        EXPECT_EQ(ArenaWorld::MapCode(g.x + 1, g.y + 1), 46 + 4 * team);
+        EXPECT_TRUE(ArenaWorld::Blocks(ArenaWorld::MapCode(g.x, g.y)));
+        const auto start = ArenaWorld::Start(team);
+        EXPECT_FALSE(ArenaWorld::Blocks(ArenaWorld::MapCode(start.x, start.y)));
+    }
+    EXPECT_TRUE(ArenaWorld::Blocks(17));
+    EXPECT_FALSE(ArenaWorld::Blocks(23));
+    EXPECT_FALSE(ArenaWorld::Blocks(1));
+    EXPECT_FALSE(ArenaWorld::Blocks(55));
+}
+
+} // namespace
