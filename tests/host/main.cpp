@@ -10,7 +10,7 @@
 // Battles asked for by the client's dungeon, or by the settings' battle command typed as a chat
 // line, are fought against the host's monsters. The settings file format is described in
 // host/host_settings.h; tests/host/run_world.settings is the world of the run command. The team
-// arena's lobby, games and matches are host/arena_world.h, its opponent acting twice a second. For
+// arena's lobby, games and matches are host/arena_world.h, its opponent acting once a second. For
 // example:
 //
 //   account = tester secret
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (tick % 5 == 0) arena.Tick(server, 500);
+        if (tick % 10 == 0) arena.Tick(server, 1000);
     }
     server.Stop();
     return 0;
