@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "arena/arena_draw.h"
 #include "arena/arena_panels.h"
 #include "arena/arena_scene.h"
 #include "arena/team_choice.h"
@@ -71,12 +72,6 @@ constexpr SlotFile kArenaFiles[] = {
     {"MYSTIC.CAN", 11},  {"WARMAGE.CAN", 12}, {"WARRIOR.CAN", 13},  {"SCOUT.CAN", 14},
     {"BRIGAND.CAN", 15},
 };
-
-void PasteAll() {
-    BeginCursorOverlay();
-    fg_vbpaste(0, 639, 0, 479, 0, 479);
-    EndCursorOverlay();
-}
 
 void NewTextWindow() {
     if (g_textWindow != nullptr) DeleteTextWindow(g_textWindow);
@@ -279,7 +274,7 @@ void EnterArena() {
     if (chat) RestoreChatEntry();
     static const std::array<uint8_t, 768> kBlack{};
     fg_setdacs(0, 256, kBlack.data());
-    PasteAll();
+    ArenaPaste(0, 639, 0, 479);
     FadeFromBlack(1, g_workPalette.data());
     InitSharedPalette(0);
     g_currentScreen = SCR_ARENA_BATTLE;
@@ -311,7 +306,7 @@ void ReenterArenaScreen() {
     DrawMessageTarget(0);
     static const std::array<uint8_t, 768> kBlack{};
     fg_setdacs(0, 256, kBlack.data());
-    PasteAll();
+    ArenaPaste(0, 639, 0, 479);
     FadeFromBlack(1, g_workPalette.data());
     ShowMouseCursor(1);
     FlushInputMessages();

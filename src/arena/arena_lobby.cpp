@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arena/arena_draw.h"
 #include "arena/team_choice.h"
 #include "common/program.h"
 #include "common/screens.h"
@@ -29,35 +30,7 @@ namespace {
 
 constexpr int kLines = 243;
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void Print(HFONT font, int xJustify, int x, int y, int colour, const char* text) {
-    fg_justify(xJustify, -1);
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(font, text, static_cast<int>(std::strlen(text)));
-    fg_justify(-1, -1);
-}
-
-void Line(int colour, int x0, int y0, int x1, int y1) {
-    fg_setcolor(colour);
-    fg_move(x0, y0);
-    fg_draw(x1, y1);
-}
-
 int32_t Now() { return static_cast<int32_t>(CalendarTime()); }
-
-// The working palette's entry, and the display's when asked.
-void SetEntry(int index, int r, int g, int b, bool display) {
-    g_workPalette[static_cast<size_t>(index * 3)] = static_cast<uint8_t>(r);
-    g_workPalette[static_cast<size_t>(index * 3 + 1)] = static_cast<uint8_t>(g);
-    g_workPalette[static_cast<size_t>(index * 3 + 2)] = static_cast<uint8_t>(b);
-    if (display) fg_setrgb(index, r, g, b);
-}
 
 } // namespace
 
@@ -127,16 +100,16 @@ void ResetArenaLobby() {
 
 void DrawArenaLobbyScreen() {
     GetPcxPalette("2HANDSW3.PCX", g_workPalette.data(), g_arenaArchive);
-    SetEntry(240, 10, 10, 255, true);
-    SetEntry(241, 240, 240, 255, true);
-    SetEntry(242, 255, 0, 0, true);
-    SetEntry(243, 90, 90, 90, false);
+    SetArenaPaletteEntry(240, 10, 10, 255, true);
+    SetArenaPaletteEntry(241, 240, 240, 255, true);
+    SetArenaPaletteEntry(242, 255, 0, 0, true);
+    SetArenaPaletteEntry(243, 90, 90, 90, false);
     InstallUiColors();
     fg_setdacs(0, 256, g_workPalette.data());
     ShowPcxResource("2HANDSW3.PCX", 9, g_arenaArchive);
-    for (int x : {20, 104, 199, 252, 336}) Line(kLines, x, 38, x, 276);
-    for (int x : {490, 563}) Line(kLines, x, 450, x, 479);
-    Line(kLines, 515, 38, 515, 450);
+    for (int x : {20, 104, 199, 252, 336}) ArenaLine(kLines, x, 38, x, 276);
+    for (int x : {490, 563}) ArenaLine(kLines, x, 450, x, 479);
+    ArenaLine(kLines, 515, 38, 515, 450);
     SaveScreen();
     static constexpr struct {
         int x;
@@ -146,7 +119,7 @@ void DrawArenaLobbyScreen() {
                   {204, "Lvl Rng"},
                   {257, "Started By"},
                   {341, "Time Left"}};
-    for (const auto& h : kHeads) Print(g_fontSmall, -1, h.x, 58, 251, h.text);
+    for (const auto& h : kHeads) ArenaPrint(g_fontSmall, -1, h.x, 58, 251, h.text);
     DrawBevelBoxDefault(1, 638, 1, 38);
     DrawVGrooveDefault(38, 479, 1);
     DrawVGrooveDefault(38, 479, 638);
@@ -156,11 +129,11 @@ void DrawArenaLobbyScreen() {
     DrawVGrooveDefault(1, 38, 415);
     DrawVGrooveDefault(38, 478, 415);
     DrawHGrooveDefault(415, 638, 450);
-    Print(g_fontLarge, -1, 19, 33, 251, "Arena Games In Progress: (Beta Release)");
-    Print(g_fontLarge, 1, 608, 33, 251, "Players In Lobby:");
-    Print(g_fontLarge, -1, 434, 476, 255, "Join");
-    Print(g_fontLarge, -1, 507, 476, 255, "New");
-    Print(g_fontLarge, -1, 580, 476, 255, "Exit");
+    ArenaPrint(g_fontLarge, -1, 19, 33, 251, "Arena Games In Progress: (Beta Release)");
+    ArenaPrint(g_fontLarge, 1, 608, 33, 251, "Players In Lobby:");
+    ArenaPrint(g_fontLarge, -1, 434, 476, 255, "Join");
+    ArenaPrint(g_fontLarge, -1, 507, 476, 255, "New");
+    ArenaPrint(g_fontLarge, -1, 580, 476, 255, "Exit");
     if (g_textWindow != nullptr) g_textWindow->Draw();
 }
 
@@ -180,50 +153,50 @@ void DrawArenaGames(int update) {
         }
     }
     if (chat) RestoreChatEntry();
-    if (update) Paste(3, 414, 62, 275);
+    if (update) ArenaPaste(3, 414, 62, 275);
 }
 
 void DrawArenaGameRow(int row, const ArenaGame& game) {
     const int y = row * 19 + 78;
-    Line(kLines, 20, y + 1, 413, y + 1);
+    ArenaLine(kLines, 20, y + 1, 413, y + 1);
     char text[64];
     const int32_t counts[3] = {game.ice, game.air, game.fire};
     static constexpr int kCountX[3] = {50, 75, 100};
     for (int t = 0; t < 3; ++t) {
         std::snprintf(text, sizeof text, "%i", counts[t]);
-        Print(g_fontSmall, 1, kCountX[t], y, 240 + t, text);
+        ArenaPrint(g_fontSmall, 1, kCountX[t], y, 240 + t, text);
     }
     CopyNameField(text, sizeof text, game.grid, kArenaGameNameBytes);
-    Print(g_fontSmall, -1, 109, y, 255, text);
+    ArenaPrint(g_fontSmall, -1, 109, y, 255, text);
     std::snprintf(text, sizeof text, "%i - %i", game.lowLevel, game.highLevel);
-    Print(g_fontSmall, -1, 204, y, 255, text);
+    ArenaPrint(g_fontSmall, -1, 204, y, 255, text);
     CopyNameField(text, sizeof text, game.starter, kArenaGameNameBytes);
-    Print(g_fontSmall, -1, 256, y, 255, text);
+    ArenaPrint(g_fontSmall, -1, 256, y, 255, text);
     const int32_t s = game.secondsLeft;
     std::snprintf(text, sizeof text, "%i:%2.2i:%2.2i", s / 3600, s % 3600 / 60, s % 60);
-    Print(g_fontSmall, -1, 341, y, 255, text);
+    ArenaPrint(g_fontSmall, -1, 341, y, 255, text);
 }
 
 void DrawLobbyPlayers(int update) {
     RestoreScreenRect(417, 447, 220, 406);
-    Line(kLines, 515, 40, 515, 448);
+    ArenaLine(kLines, 515, 40, 515, 448);
     const int rows = std::min(static_cast<int>(g_lobbyPlayers.size()), kLobbyPlayerRows);
     for (int r = 0; r < rows; ++r) DrawLobbyPlayerRow(r, g_lobbyPlayers[static_cast<size_t>(r)]);
-    if (update) Paste(414, 639, 42, 450);
+    if (update) ArenaPaste(414, 639, 42, 450);
 }
 
 void DrawLobbyPlayerRow(int row, const LobbyPlayer& player) {
     const int y = row * 13 + 54;
-    Line(kLines, 417, y + 1, 636, y + 1);
+    ArenaLine(kLines, 417, y + 1, 636, y + 1);
     char text[64];
     CopyNameField(text, sizeof text, player.name, sizeof player.name);
-    Print(g_fontSmall, -1, 425, y, GetNameColor(player.charClass), text);
+    ArenaPrint(g_fontSmall, -1, 425, y, GetNameColor(player.charClass), text);
     std::snprintf(text, sizeof text, "%s - %s", GetClassAbbrev(player.charClass),
                   GetRaceAbbrev(player.race));
-    Print(g_fontSmall, -1, 517, y, 251, text);
-    Print(g_fontSmall, -1, 573, y, 251, player.gender != 0 ? "F" : "M");
+    ArenaPrint(g_fontSmall, -1, 517, y, 251, text);
+    ArenaPrint(g_fontSmall, -1, 573, y, 251, player.gender != 0 ? "F" : "M");
     std::snprintf(text, sizeof text, "Lvl: %i", player.level);
-    Print(g_fontSmall, -1, 590, y, 251, text);
+    ArenaPrint(g_fontSmall, -1, 590, y, 251, text);
 }
 
 void ArenaLobbyClick(int x, int y) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arena/arena_combat.h"
+#include "arena/arena_draw.h"
 #include "arena/arena_scene.h"
 #include "battle/battle_shared.h"
 #include "common/char_record.h"
@@ -42,24 +43,14 @@ namespace {
 constexpr int kPanelFace = 237;
 constexpr int kAlertSeconds = 4;
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PastePanel(const ArenaPanelRect& r) { Paste(r.minx, r.maxx, r.miny, r.maxy); }
+void PastePanel(const ArenaPanelRect& r) { ArenaPaste(r.minx, r.maxx, r.miny, r.maxy); }
 
 void Print(int x, int y, int colour, const char* text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
+    ArenaPrint(g_fontSmall, -1, x, y, colour, text);
 }
 
 void PrintJustified(int xJustify, int x, int y, int colour, const char* text) {
-    fg_justify(xJustify, -1);
-    Print(x, y, colour, text);
-    fg_justify(-1, -1);
+    ArenaPrint(g_fontSmall, xJustify, x, y, colour, text);
 }
 
 void FillPanel(const ArenaPanelRect& r, int colour) {
@@ -202,7 +193,7 @@ void DrawMessageTarget(int update) {
     static constexpr int kColours[] = {251, 218, 255, 160};
     const int t = g_messageTarget >= 0 && g_messageTarget <= 3 ? g_messageTarget : 0;
     PrintJustified(0, 479, 326, kColours[t], kTexts[t]);
-    if (update) Paste(407, 551, 314, 328);
+    if (update) ArenaPaste(407, 551, 314, 328);
 }
 
 // ---- Match clock -------------------------------------------------------------------------------
@@ -331,7 +322,7 @@ void ArenaButtonBar::Press(int k) {
         fg_move(p.x, p.y);
         fg_putimage(images_[static_cast<size_t>(k)].get(), p.width, p.height);
         ResumeHoverLabel();
-        Paste(p.x, p.x + p.width - 1, p.y - p.height + 1, p.y);
+        ArenaPaste(p.x, p.x + p.width - 1, p.y - p.height + 1, p.y);
         b.pressed = 1;
     }
     SetTimerMs(&b.timer, 160);
@@ -352,7 +343,7 @@ void ArenaButtonBar::Release(int k) {
     SuspendHoverLabel();
     RestoreScreenRect(p.x, p.y, p.width, p.height);
     ResumeHoverLabel();
-    Paste(p.x, p.x + p.width - 1, p.y - p.height + 1, p.y);
+    ArenaPaste(p.x, p.x + p.width - 1, p.y - p.height + 1, p.y);
 }
 
 void DeleteArenaButtonBar() { g_arenaButtons.reset(); }

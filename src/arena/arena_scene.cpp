@@ -60,6 +60,19 @@ int CellOf(const ArenaObject& o) {
 constexpr int kSceneFrameMs = 20;
 int PeriodOf(int rate) { return std::max(1000 / std::max(rate, 1), kSceneFrameMs); }
 
+// A record's cell, colour 0 transparent, with its lower-left corner at (sx, sy).
+void DrawCell(const ArenaObject& o, int sx, int sy, bool clipped, int cell) {
+    const CanSlot* s = SlotOf(o.slot);
+    if (s == nullptr || cell < 0) return;
+    const std::span<const uint8_t> pixels = s->TurnedCell(static_cast<int>(o.facing), cell);
+    if (pixels.empty()) return;
+    fg_move(sx, sy);
+    if (clipped)
+        fg_clpimage(pixels.data(), s->cellSize, s->cellSize);
+    else
+        fg_drwimage(pixels.data(), s->cellSize, s->cellSize);
+}
+
 bool SeatWithFigure(int seat) {
     return IsArenaPlayerId(seat) && g_arenaPlayers[static_cast<size_t>(seat)].figureSlot != -1;
 }
@@ -560,6 +573,13 @@ void CAA::RedrawTileAt(int px, int py, int queue) {
     RedrawTile(PixelToTile(px), PixelToTile(py), queue);
 }
 
+void CAA::RedrawFourTiles(int px, int py) {
+    RedrawTileAt(px, py, 1);
+    RedrawTileAt(px, py - kArenaTilePixels, 1);
+    RedrawTileAt(px + kArenaTilePixels, py - kArenaTilePixels, 1);
+    RedrawTileAt(px + kArenaTilePixels, py, 1);
+}
+
 bool CAA::IsOnScreen(int sx, int sy, int w, int h) {
     const auto in = [](int v) { return v >= kArenaViewMin && v <= kArenaViewMax; };
     return (in(sx) || in(sx + w)) && (in(sy - h) || in(sy));
@@ -589,17 +609,7 @@ void CAA::DrawFigure(const ArenaObject& o, int sx, int sy, int w, int h, bool cl
         fg_draw(sx + 4 + (w - 6), sy - 2);
         fg_draw(sx + 4, sy - 2);
     }
-    const CanSlot* s = SlotOf(o.slot);
-    if (s != nullptr && cell >= 0) {
-        const std::span<const uint8_t> pixels = s->TurnedCell(static_cast<int>(o.facing), cell);
-        if (!pixels.empty()) {
-            fg_move(sx, sy);
-            if (clipped)
-                fg_clpimage(pixels.data(), s->cellSize, s->cellSize);
-            else
-                fg_drwimage(pixels.data(), s->cellSize, s->cellSize);
-        }
-    }
+    DrawCell(o, sx, sy, clipped, cell);
     if (!seated || g_arenaLabelMode < 1 || g_arenaLabelMode > 2) return;
     if (sx < 21 || sx > 342 || sy < 37 || sy > 373) return;
     const ArenaPlayer& row = g_arenaPlayers[static_cast<size_t>(o.seat)];
@@ -716,10 +726,7 @@ void CAA::Draw(int flush, int visible) {
             }
             if (draw) {
                 if (repaint) {
-                    RedrawTileAt(o.x, o.y, 1);
-                    RedrawTileAt(o.x, o.y - 32, 1);
-                    RedrawTileAt(o.x + 32, o.y - 32, 1);
-                    RedrawTileAt(o.x + 32, o.y, 1);
+                    RedrawFourTiles(o.x, o.y);
                 }
                 DrawFigure(o, sx, sy, w, h, clipped, CellOf(o));
             }
@@ -729,10 +736,7 @@ void CAA::Draw(int flush, int visible) {
         case ARENA_WALK: {
             if (draw) {
                 if (repaint) {
-                    RedrawTileAt(o.prevX, o.prevY, 1);
-                    RedrawTileAt(o.prevX, o.prevY - 32, 1);
-                    RedrawTileAt(o.prevX + 32, o.prevY - 32, 1);
-                    RedrawTileAt(o.prevX + 32, o.prevY, 1);
+                    RedrawFourTiles(o.prevX, o.prevY);
                 }
                 DrawFigure(o, sx, sy, w, h, clipped, CellOf(o));
             }
@@ -764,23 +768,9 @@ void CAA::Draw(int flush, int visible) {
         case ARENA_MISSILE: {
             if (draw) {
                 if (repaint && o.prevX != -1) {
-                    RedrawTileAt(o.prevX, o.prevY, 1);
-                    RedrawTileAt(o.prevX, o.prevY - 32, 1);
-                    RedrawTileAt(o.prevX + 32, o.prevY - 32, 1);
-                    RedrawTileAt(o.prevX + 32, o.prevY, 1);
+                    RedrawFourTiles(o.prevX, o.prevY);
                 }
-                const CanSlot* s = SlotOf(o.slot);
-                const int cell = CellOf(o);
-                if (s != nullptr && cell >= 0) {
-                    const auto pixels = s->TurnedCell(static_cast<int>(o.facing), cell);
-                    if (!pixels.empty()) {
-                        fg_move(sx, sy);
-                        if (clipped)
-                            fg_clpimage(pixels.data(), s->cellSize, s->cellSize);
-                        else
-                            fg_drwimage(pixels.data(), s->cellSize, s->cellSize);
-                    }
-                }
+                DrawCell(o, sx, sy, clipped, CellOf(o));
             }
             o.prevX = o.x;
             o.prevY = o.y;
@@ -804,10 +794,7 @@ void CAA::Draw(int flush, int visible) {
         }
         case ARENA_REPAINT:
             if (draw && repaint) {
-                RedrawTileAt(o.x, o.y, 1);
-                RedrawTileAt(o.x + 32, o.y, 1);
-                RedrawTileAt(o.x, o.y - 32, 1);
-                RedrawTileAt(o.x + 32, o.y - 32, 1);
+                RedrawFourTiles(o.x, o.y);
             }
             Finish(i, &rebuild);
             break;

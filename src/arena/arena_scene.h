@@ -120,6 +120,8 @@ public:
     void MarkDrawnTiles();
     void RedrawTile(int x, int y, int queue);
     void RedrawTileAt(int px, int py, int queue);
+    // The 2 x 2 tiles a cell with its lower-left corner at map pixel (px, py) may cover.
+    void RedrawFourTiles(int px, int py);
     static bool IsOnScreen(int sx, int sy, int w, int h);
 
     void Frame(int visible);

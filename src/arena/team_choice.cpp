@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "arena/arena_combat.h"
+#include "arena/arena_draw.h"
 #include "arena/arena_lobby.h"
 #include "arena/arena_map.h"
 #include "arena/arena_panels.h"
@@ -46,44 +47,17 @@ constexpr TeamPlace kTeams[3] = {{49, 240, 39, 142, 34, 147, 11},
                                  {491, 242, 481, 594, 476, 599, 436}};
 constexpr const char* kTeamTitles[3] = {"Ice Team", "Air Team", "Fire Team"};
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void Print(HFONT font, int xJustify, int x, int y, int colour, const char* text) {
-    fg_justify(xJustify, -1);
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(font, text, static_cast<int>(std::strlen(text)));
-    fg_justify(-1, -1);
-}
-
-void Line(int colour, int x0, int y0, int x1, int y1) {
-    fg_setcolor(colour);
-    fg_move(x0, y0);
-    fg_draw(x1, y1);
-}
-
-void SetEntry(int index, int r, int g, int b, bool display) {
-    g_workPalette[static_cast<size_t>(index * 3)] = static_cast<uint8_t>(r);
-    g_workPalette[static_cast<size_t>(index * 3 + 1)] = static_cast<uint8_t>(g);
-    g_workPalette[static_cast<size_t>(index * 3 + 2)] = static_cast<uint8_t>(b);
-    if (display) fg_setrgb(index, r, g, b);
-}
-
 void DrawRosterRow(int row, int team, const LobbyPlayer& player) {
     const int y = row * 13 + 103, x = kTeams[team].rosterX;
     char text[64];
     CopyNameField(text, sizeof text, player.name, sizeof player.name);
-    Print(g_fontSmall, -1, x, y, GetNameColor(player.charClass), text);
+    ArenaPrint(g_fontSmall, -1, x, y, GetNameColor(player.charClass), text);
     std::snprintf(text, sizeof text, "%s - %s", GetClassAbbrev(player.charClass),
                   GetRaceAbbrev(player.race));
-    Print(g_fontSmall, -1, x + 92, y, 251, text);
-    Print(g_fontSmall, -1, x + 148, y, 251, player.gender != 0 ? "F" : "M");
+    ArenaPrint(g_fontSmall, -1, x + 92, y, 251, text);
+    ArenaPrint(g_fontSmall, -1, x + 148, y, 251, player.gender != 0 ? "F" : "M");
     std::snprintf(text, sizeof text, "Lvl: %i", player.level);
-    Print(g_fontSmall, -1, x + 165, y, 251, text);
+    ArenaPrint(g_fontSmall, -1, x + 165, y, 251, text);
 }
 
 int32_t ReadI32(const uint8_t* p) {
@@ -125,15 +99,15 @@ void ClearTeamChoicePlayers() { g_lobbyPlayers.clear(); }
 
 void DrawTeamChoiceScreen() {
     GetPcxPalette("HELM3.PCX", g_workPalette.data(), g_arenaArchive);
-    SetEntry(240, 10, 10, 255, true);
-    SetEntry(241, 240, 240, 255, true);
-    SetEntry(242, 255, 0, 0, true);
-    SetEntry(243, 90, 90, 90, false);
+    SetArenaPaletteEntry(240, 10, 10, 255, true);
+    SetArenaPaletteEntry(241, 240, 240, 255, true);
+    SetArenaPaletteEntry(242, 255, 0, 0, true);
+    SetArenaPaletteEntry(243, 90, 90, 90, false);
     InstallUiColors();
     ShowPcxResource("HELM3.PCX", 9, g_arenaArchive);
     SaveScreen();
-    Line(kLines, 0, 367, 639, 367);
-    Print(g_fontLarge, 0, 319, 30, 251, "Choose a Team:");
+    ArenaLine(kLines, 0, 367, 639, 367);
+    ArenaPrint(g_fontLarge, 0, 319, 30, 251, "Choose a Team:");
     DrawTeamNames();
     DrawTeamSelection();
     DrawButton("Go!", 10, 5, 40);
@@ -143,8 +117,8 @@ void DrawTeamChoiceScreen() {
 
 void DrawTeamNames() {
     for (int t = 0; t < 3; ++t) {
-        Print(g_fontLarge, -1, kTeams[t].nameX, 81, kTeams[t].colour, kTeamTitles[t]);
-        Line(kLines, kTeams[t].lineX1, 85, kTeams[t].lineX2, 85);
+        ArenaPrint(g_fontLarge, -1, kTeams[t].nameX, 81, kTeams[t].colour, kTeamTitles[t]);
+        ArenaLine(kLines, kTeams[t].lineX1, 85, kTeams[t].lineX2, 85);
     }
 }
 
@@ -160,7 +134,7 @@ void DrawTeamRosters(int update) {
     RestoreScreenRect(0, 367, 640, 275);
     for (int team = 0; team < 3; ++team) DrawTeamRoster(team);
     if (chat) RestoreChatEntry();
-    if (update) Paste(0, 639, 85, 367);
+    if (update) ArenaPaste(0, 639, 85, 367);
 }
 
 void DrawTeamRoster(int team) {
@@ -192,7 +166,7 @@ void TeamChoiceClick(int x, int y) {
         RestoreScreenRect(0, 90, 640, 41);
         DrawTeamNames();
         DrawTeamSelection();
-        Paste(0, 639, 50, 90);
+        ArenaPaste(0, 639, 50, 90);
         return;
     }
 }
@@ -240,7 +214,7 @@ const char* MatchWinnerText(int winner) {
 }
 
 void DrawMatchResult() {
-    Print(g_fontLarge, 0, 320, 30, 251, MatchWinnerText(g_matchWinner));
+    ArenaPrint(g_fontLarge, 0, 320, 30, 251, MatchWinnerText(g_matchWinner));
     DrawMatchRecords();
 }
 
@@ -264,8 +238,8 @@ int32_t MatchRecordValue(int k) {
 }
 
 void DrawMatchRecords() {
-    Line(200, 30, 31, 610, 31);
-    Print(g_fontMedium, -1, 20, 51, 251, "Match Records:");
+    ArenaLine(200, 30, 31, 610, 31);
+    ArenaPrint(g_fontMedium, -1, 20, 51, 251, "Match Records:");
     struct Group {
         const char* title;
         int y;
@@ -286,22 +260,22 @@ void DrawMatchRecords() {
     const auto holder = [](int record, int y) {
         char value[16];
         std::snprintf(value, sizeof value, "%i", MatchRecordValue(record));
-        Print(g_fontMedium, 1, 470, y, 255, GetArenaPlayerName(MatchRecordHolder(record)));
-        Print(g_fontMedium, 1, 590, y, 255, value);
+        ArenaPrint(g_fontMedium, 1, 470, y, 255, GetArenaPlayerName(MatchRecordHolder(record)));
+        ArenaPrint(g_fontMedium, 1, 590, y, 255, value);
     };
     for (const Group& g : kGroups) {
-        Print(g_fontMedium, -1, 50, g.y, 251, g.title);
+        ArenaPrint(g_fontMedium, -1, 50, g.y, 251, g.title);
         if (g.first != nullptr) {
-            Print(g_fontMedium, -1, 235, g.y, 255, g.first);
-            Print(g_fontMedium, -1, 235, g.y + 20, 255, g.second);
+            ArenaPrint(g_fontMedium, -1, 235, g.y, 255, g.first);
+            ArenaPrint(g_fontMedium, -1, 235, g.y + 20, 255, g.second);
             holder(g.firstRecord, g.y);
             holder(g.secondRecord, g.y + 20);
         } else {
             holder(g.firstRecord, g.y);
         }
     }
-    Line(200, 30, 343, 610, 343);
-    Print(g_fontMedium, -1, 20, 363, 251, "Personal Statistics:");
+    ArenaLine(200, 30, 343, 610, 343);
+    ArenaPrint(g_fontMedium, -1, 20, 363, 251, "Personal Statistics:");
     struct Stat {
         int x, y, offset;
         const char* format;
@@ -323,6 +297,6 @@ void DrawMatchRecords() {
     for (const Stat& s : kStats) {
         char text[80];
         std::snprintf(text, sizeof text, s.format, Personal(s.offset));
-        Print(g_fontMedium, -1, s.x, s.y, 255, text);
+        ArenaPrint(g_fontMedium, -1, s.x, s.y, 255, text);
     }
 }

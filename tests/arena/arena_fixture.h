@@ -126,7 +126,7 @@ inline Bytes TeamJoinPayload(int id, int charClass, int race, int level, int tea
     p[11] = static_cast<uint8_t>(x);
     p[12] = static_cast<uint8_t>(y);
     p[13] = static_cast<uint8_t>(facing);
-    p.insert(p.end(), name.begin(), name.end());
+    for (char c : name) p.push_back(static_cast<uint8_t>(c));
     p.push_back(0);
     return p;
 }

@@ -17,7 +17,7 @@ Bytes LobbyAdd(int id, int charClass, int race, int gender, int level, const std
     p[4] = static_cast<uint8_t>(gender);
     Put16(p, 5, id);
     Put32(p, 7, level);
-    p.insert(p.end(), name.begin(), name.end());
+    for (char c : name) p.push_back(static_cast<uint8_t>(c));
     if (nul) p.push_back(0);
     return p;
 }

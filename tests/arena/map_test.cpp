@@ -280,8 +280,11 @@ TEST_F(MapTest, TheViewAtTheEdgesDrawsEveryPixel) {
         EXPECT_EQ(TilePixels(at, at), BitmapPixels(g_arenaTileBitmaps[0]));
         // At 5 the view reaches 16 pixels past the map's left edge and 17 rows past its top
         // (tiles are drawn a row lower than their map pixels).
-        if (at == 5) EXPECT_EQ(black, 16 * 385 + 17 * 385 - 16 * 17);
-        if (at != 5) EXPECT_GT(black, 385 * 176);
+        if (at == 5) {
+            EXPECT_EQ(black, 16 * 385 + 17 * 385 - 16 * 17);
+        } else {
+            EXPECT_GT(black, 385 * 176);
+        }
         // A full repaint flags the view's tiles of the map; the next frame clears the flags of
         // the tiles nothing stands on.
         const int free = at == 239 ? 236 : at + 4;

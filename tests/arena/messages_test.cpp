@@ -186,7 +186,9 @@ TEST_F(MessagesTest, EveryCodeOnEveryScreenConditionIsHandledOrDropped) {
             const bool expected = std::find(c.where.begin(), c.where.end(), where) != c.where.end();
             EXPECT_EQ(c.handled(), expected);
             // A message dropped leaves the screen as it was.
-            if (!expected) EXPECT_EQ(g_currentScreen, screen);
+            if (!expected) {
+                EXPECT_EQ(g_currentScreen, screen);
+            }
         }
     }
 }

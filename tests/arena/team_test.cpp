@@ -16,7 +16,7 @@ Bytes RosterAdd(int id, int charClass, int team, int level, const std::string& n
     p[5] = static_cast<uint8_t>(team);
     Put16(p, 6, id);
     Put32(p, 8, level);
-    p.insert(p.end(), name.begin(), name.end());
+    for (char c : name) p.push_back(static_cast<uint8_t>(c));
     p.push_back(0);
     return p;
 }

@@ -42,6 +42,46 @@ void Step(int f, int& x, int& y) {
 // Winner codes differ from the team codes.
 uint8_t WinnerOf(int team) { return team == 0 ? 2 : team == 1 ? 1 : 3; }
 
+// A player of the lobby, as the lobby's list adds it.
+Bytes LobbyAdd(uint16_t id, const ArenaPerson& p) {
+    Bytes b(11, 0);
+    b[0] = 0x7D;
+    b[1] = 1;
+    b[2] = p.charClass;
+    b[3] = p.race;
+    b[4] = p.gender;
+    Put16(b, 5, id);
+    Put32(b, 7, p.level);
+    AppendName(b, p.name);
+    return b;
+}
+
+// A game, as the lobby's list of games adds it: the 68-byte record.
+Bytes GameAdd(uint32_t id, const ArenaGameInfo& info, const int (&counts)[3]) {
+    Bytes b(70, 0);
+    b[0] = 0x83;
+    b[1] = 1;
+    Put32(b, 2, id);
+    for (size_t t = 0; t < 3; ++t) Put32(b, 6 + 4 * t, counts[t]);
+    PutName(b, 18, info.grid, 20);
+    Put32(b, 38, info.low);
+    Put32(b, 42, info.high);
+    PutName(b, 46, info.starter, 20);
+    Put32(b, 66, info.seconds);
+    return b;
+}
+
+// A player put on a square at once.
+Bytes Relocate(uint16_t id, int x, int y, int facing) {
+    Bytes b(6, 0);
+    b[0] = 0x80;
+    Put16(b, 1, id);
+    b[3] = static_cast<uint8_t>(x);
+    b[4] = static_cast<uint8_t>(y);
+    b[5] = static_cast<uint8_t>(facing);
+    return b;
+}
+
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -252,31 +292,8 @@ void ArenaWorld::OnLobby(ScriptedHost& host, const Message& m) {
     for (size_t i = 0; i < m_options.world.lobby.size(); ++i)
         players.emplace_back(static_cast<uint16_t>(kFirstLobbyId + i), m_options.world.lobby[i]);
     players.emplace_back(m_options.ownId, own);
-    for (const auto& [id, p] : players) {
-        Bytes b(11, 0);
-        b[0] = 0x7D;
-        b[1] = 1;
-        b[2] = p.charClass;
-        b[3] = p.race;
-        b[4] = p.gender;
-        Put16(b, 5, id);
-        Put32(b, 7, p.level);
-        AppendName(b, p.name);
-        host.Send(b);
-    }
-    for (const Game& g : m_games) {
-        Bytes b(70, 0);
-        b[0] = 0x83;
-        b[1] = 1;
-        Put32(b, 2, g.id);
-        for (int t = 0; t < 3; ++t) Put32(b, 6 + 4 * static_cast<size_t>(t), g.counts[t]);
-        PutName(b, 18, g.info.grid, 20);
-        Put32(b, 38, g.info.low);
-        Put32(b, 42, g.info.high);
-        PutName(b, 46, g.info.starter, 20);
-        Put32(b, 66, g.info.seconds);
-        host.Send(b);
-    }
+    for (const auto& [id, p] : players) host.Send(LobbyAdd(id, p));
+    for (const Game& g : m_games) host.Send(GameAdd(g.id, g.info, g.counts));
 }
 
 void ArenaWorld::OnCreate(ScriptedHost& host, const Message& m) {
@@ -295,16 +312,7 @@ void ArenaWorld::OnCreate(ScriptedHost& host, const Message& m) {
            {"Proving Grounds", own.name, 1, static_cast<int32_t>(v[2]), 1800},
            {0, 0, 0}};
     m_games.push_back(g);
-    Bytes b(70, 0);
-    b[0] = 0x83;
-    b[1] = 1;
-    Put32(b, 2, g.id);
-    PutName(b, 18, g.info.grid, 20);
-    Put32(b, 38, g.info.low);
-    Put32(b, 42, g.info.high);
-    PutName(b, 46, g.info.starter, 20);
-    Put32(b, 66, g.info.seconds);
-    host.Send(b);
+    host.Send(GameAdd(g.id, g.info, g.counts));
 }
 
 void ArenaWorld::OnGameJoin(ScriptedHost& host, const Message& m) {
@@ -489,13 +497,7 @@ void ArenaWorld::HitFoeLocked(ScriptedHost& host, int damage) {
     ++m_kills;
     m_foeHealth = 30;
     m_foe = Start(m_foeTeam);
-    Bytes b(6, 0);
-    b[0] = 0x80;
-    Put16(b, 1, kFoeId);
-    b[3] = static_cast<uint8_t>(m_foe.x);
-    b[4] = static_cast<uint8_t>(m_foe.y);
-    b[5] = static_cast<uint8_t>(m_foe.facing);
-    host.Send(b);
+    host.Send(Relocate(kFoeId, m_foe.x, m_foe.y, m_foe.facing));
 }
 
 bool ArenaWorld::HitGateAtLocked(ScriptedHost& host, int x, int y, int damage) {
@@ -556,13 +558,7 @@ void ArenaWorld::HurtOwnLocked(ScriptedHost& host, int damage) {
     ++m_deaths;
     m_ownHealth = m_ownMaxHealth;
     m_own = Start(m_team);
-    Bytes b(6, 0);
-    b[0] = 0x80;
-    Put16(b, 1, m_options.ownId);
-    b[3] = static_cast<uint8_t>(m_own.x);
-    b[4] = static_cast<uint8_t>(m_own.y);
-    b[5] = static_cast<uint8_t>(m_own.facing);
-    host.Send(b);
+    host.Send(Relocate(m_options.ownId, m_own.x, m_own.y, m_own.facing));
     Put32(vitals, 2, m_ownHealth);
     host.Send(vitals);
 }
@@ -722,17 +718,7 @@ void ArenaWorld::Tick(ScriptedHost& host, int ms) {
         } else if (m_secondAway && m_lobbyMs >= 30000) {
             m_secondAway = false;
             m_lobbyMs = 0;
-            const ArenaPerson& p = m_options.world.lobby[second];
-            Bytes b(11, 0);
-            b[0] = 0x7D;
-            b[1] = 1;
-            b[2] = p.charClass;
-            b[3] = p.race;
-            b[4] = p.gender;
-            Put16(b, 5, id);
-            Put32(b, 7, p.level);
-            AppendName(b, p.name);
-            host.Send(b);
+            host.Send(LobbyAdd(id, m_options.world.lobby[second]));
         }
     }
     if (!m_inMatch) return;
