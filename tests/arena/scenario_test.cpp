@@ -287,11 +287,28 @@ TEST_F(ArenaScenario, FromTheTownToAMatchAndItsResultAndASecondMatchLeftByEsc) {
     EXPECT_EQ(g_gateHealth[1], 5000);
 
     // ---- Up held: the moves go at the host's period, the wall refuses the sixth. ------------
+    // The virtual time of each move the link sends while the key is held.
+    std::vector<uint64_t> sentAt;
+    std::vector<uint8_t> lastFrame(g_link.LastFrame().begin(), g_link.LastFrame().end());
+    const auto watchMoves = [&] {
+        const auto frame = g_link.LastFrame();
+        if (std::vector<uint8_t>(frame.begin(), frame.end()) == lastFrame) return;
+        lastFrame.assign(frame.begin(), frame.end());
+        if (arenatest::DecodeFrame(frame) == Bytes{0x7A, 0}) sentAt.push_back(headless::NowMs());
+    };
     headless::KeyDown(VK_UP);
-    ASSERT_TRUE(Run([&] { return LogCount("refused move 0") >= 1; }));
+    ASSERT_TRUE(Run([&] {
+        watchMoves();
+        return LogCount("refused move 0") >= 1;
+    }));
     RunMs(150);
     headless::KeyUp(VK_UP);
     RunMs(500);
+    ASSERT_GE(sentAt.size(), 6u);
+    for (size_t i = 1; i < sentAt.size(); ++i) {
+        EXPECT_GE(sentAt[i] - sentAt[i - 1], 200u) << "the host's period";
+        EXPECT_LE(sentAt[i] - sentAt[i - 1], 240u);
+    }
     const auto moves = Sent(0x7A);
     ASSERT_GE(moves.size(), 6u);
     for (const Bytes& m : moves) EXPECT_EQ(m, (Bytes{0x7A, 0}));
