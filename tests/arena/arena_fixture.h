@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -103,13 +104,14 @@ inline Bytes JoinPayload(int x, int y, int facing, int id, const Bytes& block) {
         0x78, 1, 0, static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(facing),
         0,    0};
     Put16(p, 6, id);
-    p.insert(p.end(), block.begin(), block.end());
+    p.resize(8 + block.size());
+    std::copy(block.begin(), block.end(), p.begin() + 8);
     return p;
 }
 
 inline Bytes MapBlockPayload(const Bytes& block) {
-    Bytes p = {0x76};
-    p.insert(p.end(), block.begin(), block.end());
+    Bytes p(block.size() + 1, 0x76);
+    std::copy(block.begin(), block.end(), p.begin() + 1);
     return p;
 }
 

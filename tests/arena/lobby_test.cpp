@@ -145,7 +145,11 @@ TEST_F(LobbyTest, SelectionJoinNewExitAndCtrl) {
 
 TEST_F(LobbyTest, UpdatesAndTheLimitsOfTheRows) {
     for (uint32_t id = 1; id <= 12; ++id) Send(GameAdd(id, 60));
-    for (int id = 1; id <= 32; ++id) Send(LobbyAdd(id, 1, 0, 0, id, "P" + std::to_string(id)));
+    for (int id = 1; id <= 32; ++id) {
+        std::string name = "P";
+        name += std::to_string(id);
+        Send(LobbyAdd(id, 1, 0, 0, id, name));
+    }
     EXPECT_EQ(g_arenaGames.size(), 12u);
     EXPECT_EQ(g_lobbyPlayers.size(), 32u);
     EXPECT_EQ(g_lobbyRowIds[10], 11);
