@@ -90,6 +90,11 @@ public:
     const std::string& Address() const { return m_address; }
     uint16_t Port() const { return m_port; }
 
+    // While holding, what the host sends waits until ReleaseHeldAnswers, so a test can let the
+    // answers in only when the client has nothing else to do (a road that must replay the same
+    // way each time). Held bytes keep the host busy, so the client's clock waits for them.
+    void HoldAnswers(bool hold);
+    void ReleaseHeldAnswers();
     // Pauses reading from the client (to let its send buffer fill) and resumes.
     void PauseReading(bool paused);
     // Whether an answer may still be on its way: bytes either way not yet taken, or handlers
@@ -100,6 +105,7 @@ private:
     void Run();
     void OnBytes(std::span<const uint8_t> bytes);
     void CloseClientLocked();
+    static void WriteAll(int fd, std::span<const uint8_t> bytes);
     void Wake();
 
     std::string m_address;
@@ -110,6 +116,8 @@ private:
     bool m_stop = false;
     bool m_paused = false;
     bool m_handling = false;
+    bool m_holding = false;
+    std::vector<uint8_t> m_held;
     std::thread m_thread;
 
     mutable std::mutex m_mutex; // everything below, and the client socket
