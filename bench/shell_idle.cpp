@@ -6,11 +6,11 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +36,8 @@ void BM_IdleOnTheTownMap(benchmark::State& state) {
     GetCurrentDirectory(260, g_startDirectory.data());
     headless::Install();
     kit::ResetKit();
-    fwd::OpenResourceArchives();
+    InstallProgramCalls();
+    OpenResourceArchives();
 
     WNDCLASS wc{};
     wc.lpfnWndProc = MainWndProc;

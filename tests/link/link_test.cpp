@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -13,16 +14,39 @@
 #include <vector>
 
 #include "common/login_state.h"
+#include "common/program.h"
 #include "host/frame_codec.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
 #include "link_support.h"
-#include "shell/quit.h"
 #include "toolkit/util/util.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// What the frames delivered: the text of the last TextMsg, kept as the shell's handler keeps it
+// (at most 999 characters).
+char g_hostText[1000] = {};
+
+void KeepText(const uint8_t* payload, int length) {
+    std::fill(std::begin(g_hostText), std::end(g_hostText), '\0');
+    const int limit = std::min(length - 2, static_cast<int>(sizeof g_hostText) - 1);
+    for (int i = 0; i < limit && payload[2 + i] != 0; ++i)
+        g_hostText[i] = static_cast<char>(payload[2 + i]);
+}
+
+// The link's own claim and the probe, once in the process before any case runs.
+class LinkClaims : public ::testing::Environment {
+public:
+    void SetUp() override {
+        RegisterLinkHostMessages();
+        static constexpr HostMessageClaim kClaims[] = {{0x02, KeepText}};
+        ClaimHostMessages(kClaims);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kLinkClaims =
+    ::testing::AddGlobalTestEnvironment(new LinkClaims);
 
 // A TextMsg of n bytes in all whose text is a run of one letter, NUL last.
 Bytes TextMessage(size_t n, char letter = 'a') {

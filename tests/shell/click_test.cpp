@@ -3,17 +3,37 @@
 #include "common/char_record.h"
 #include "common/screens.h"
 #include "shell/click.h"
-#include "shell/frame_work.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
-#include "town/town_screens.h"
+#include "standins.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
+#include "town/screens/town_screens.h"
+#include "town/tavern/tavern.h"
 
 namespace {
 
 using namespace shelltest;
+using standin::CallsNamed;
+using standin::WasCalled;
+
+// The texts shown since the history was last looked at, oldest first, with their colours.
+std::vector<std::pair<std::string, int>> Shown(int& seen) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = g_chatHistory.count - seen - 1; i >= 0; --i) {
+        const ChatHistoryEntry& e = g_chatHistory.entries[static_cast<size_t>(i)];
+        out.emplace_back(e.text.get(), e.colour);
+    }
+    seen = g_chatHistory.count;
+    return out;
+}
 
 constexpr int kStays = -99;
 
@@ -21,6 +41,7 @@ class ClickTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        standin::Reset();
         g_appActive = 1;
         g_screenShown = 1;
         g_inputBlocked = 0;
@@ -112,7 +133,8 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         g_currentScreen = c.screen;
-        Calls().clear();
+        standin::ClearCalls();
+        int seen = g_chatHistory.count;
         ClickScreen(c.x, c.y, nullptr);
         EXPECT_EQ(g_currentScreen, c.goesTo == kStays ? c.screen : c.goesTo);
         EXPECT_EQ(g_pendingScreenSwitch, 0);
@@ -123,11 +145,11 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
                 EXPECT_EQ(calls[0].a, c.arg);
             }
         }
-        const auto messages = CallsNamed("ShowGameMessage");
+        const auto messages = Shown(seen);
         if (*c.message) {
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text.rfind(c.message, 0), 0u) << messages[0].text;
-            EXPECT_EQ(messages[0].a, 255);
+            EXPECT_EQ(messages[0].first.rfind(c.message, 0), 0u) << messages[0].first;
+            EXPECT_EQ(messages[0].second, 255);
         } else {
             EXPECT_TRUE(messages.empty());
         }
@@ -163,7 +185,6 @@ TEST_F(ClickTest, TavernEntriesWaitForTheHost) {
         EXPECT_EQ(g_paletteCycling, c.cycling ? 1 : 0);
         EXPECT_EQ(g_currentScreen, c.screen);
         // Until the host answers, clicks are swallowed by the window.
-        Calls().clear();
         MainWndProc(nullptr, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
         EXPECT_EQ(g_currentScreen, c.screen);
         EXPECT_EQ(g_pendingScreenSwitch, 1);
@@ -192,51 +213,53 @@ TEST_F(ClickTest, StatisticsPortraitCyclesByGenderAndExitReturns) {
 
 TEST_F(ClickTest, PopUpsAndWaitsTakeTheClickFirst) {
     // The chat entry swallows every click.
-    fwd::SetAnswer("ChatEntryOpen", 1);
+    g_chatEntryOpen = 1;
     g_currentScreen = SCR_TOWN_MAP;
     ClickScreen(100, 100, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
-    fwd::ClearAnswers();
+    g_chatEntryOpen = 0;
     // The smith's rack is ignored while a purchase list is open.
-    fwd::SetAnswer("PurchaseListOpen", 1);
+    g_purchaseListOpen = 1;
     g_currentScreen = SCR_BLACK_SMITH;
     ClickScreen(390, 150, nullptr);
     EXPECT_FALSE(WasCalled("ShowPurchaseList"));
-    fwd::ClearAnswers();
+    g_purchaseListOpen = 0;
     // The spell shop takes the study's clicks and closes when it says so.
-    fwd::SetAnswer("SpellShopOpen", 1);
-    fwd::SetAnswer("SpellShopClick", 1);
+    g_spellShopOpen = 1;
+    standin::Answer().spellShopClick = 1;
     g_currentScreen = SCR_WIZARDS_STUDY;
     ClickScreen(100, 400, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_WIZARDS_STUDY);
     EXPECT_TRUE(WasCalled("CloseSpellShop"));
-    fwd::ClearAnswers();
+    g_spellShopOpen = 0;
     // Elders whose script ran show nothing.
-    fwd::SetAnswer("RunScriptTrigger", 2);
+    standin::Answer().scriptTrigger = 2;
     g_currentScreen = SCR_HOUSE_OF_ELDERS;
-    Calls().clear();
+    const int shown = g_chatHistory.count;
     ClickScreen(300, 150, nullptr);
-    EXPECT_FALSE(WasCalled("ShowGameMessage"));
+    EXPECT_TRUE(WasCalled("RunScriptTrigger"));
+    EXPECT_EQ(g_chatHistory.count, shown);
 }
 
 TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {
     g_currentScreen = SCR_CARD_LOBBY;
+    int seen = g_chatHistory.count;
     ClickScreen(50, 290, nullptr);
-    ASSERT_EQ(CallsNamed("ShowGameMessage").size(), 1u);
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "You must select a table first.");
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].a, 251);
-    Calls().clear();
+    EXPECT_EQ(Shown(seen),
+              (std::vector<std::pair<std::string, int>>{{"You must select a table first.", 251}}));
+    EXPECT_EQ(g_cardSeatRequestPending, 0);
     ClickScreen(300, 100, nullptr);
     EXPECT_TRUE(WasCalled("CardSelectTableRow"));
-    fwd::SetAnswer("CardSelectedTable", 4);
-    Calls().clear();
+    g_cardSelectedTable = 4;
     ClickScreen(50, 290, nullptr);
-    EXPECT_TRUE(WasCalled("SetCardSeatRequestPending"));
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "Requesting seat at table.");
-    fwd::SetAnswer("CardSeatRequestPending", 1);
-    Calls().clear();
+    EXPECT_EQ(g_cardSeatRequestPending, 1);
+    EXPECT_EQ(Shown(seen),
+              (std::vector<std::pair<std::string, int>>{{"Requesting seat at table.", 251}}));
+    standin::ClearCalls();
     ClickScreen(50, 290, nullptr);
-    EXPECT_TRUE(Calls().empty());
+    ClickScreen(300, 100, nullptr);
+    EXPECT_TRUE(standin::Calls().empty());
+    EXPECT_TRUE(Shown(seen).empty());
 }
 
 TEST_F(ClickTest, ExitPortalEndsTheGame) {
@@ -249,19 +272,24 @@ TEST_F(ClickTest, ExitPortalEndsTheGame) {
 
 TEST_F(ClickTest, CoopGoesHomeAndMailSpotsReachTheMail) {
     g_currentScreen = SCR_PIGEON_COOP;
-    fwd::SetAnswer("LetterIdAt", 12);
+    ResetHoverLabelColours();
+    const int32_t fill = g_hoverFillColour, light = g_hoverLightColour, dark = g_hoverDarkColour;
+    SetHoverLabelColours(86, 214, 37); // the coop's
+    standin::Answer().letterIdAt = 12;
     ClickScreen(500, 100, nullptr);
     EXPECT_TRUE(WasCalled("LetterIdAt"));
     ClickScreen(500, 180, nullptr);
     EXPECT_TRUE(WasCalled("OpenComposeWindow"));
-    fwd::SetAnswer("MailProgressOpen", 1);
-    Calls().clear();
+    standin::Answer().mailProgressOpen = true;
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_PIGEON_COOP);
-    fwd::ClearAnswers();
+    standin::Answer().mailProgressOpen = false;
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("ResetHoverLabelColours"));
+    EXPECT_EQ(g_hoverFillColour, fill);
+    EXPECT_EQ(g_hoverLightColour, light);
+    EXPECT_EQ(g_hoverDarkColour, dark);
+    EXPECT_EQ(g_frameFaceColour, 252);
     EXPECT_FALSE(headless::CursorVisible());
 }
 

@@ -21,9 +21,10 @@
 #include "shell/quit.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "standins.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/message_dialog.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 
 namespace {
 
@@ -206,97 +207,16 @@ const Step kEquipmentRoad[] = {
     Key(VK_F12, "quit"),
 };
 
-// The calls the shell makes into subsystems not built yet (their stand-ins record them).
-const std::set<std::string, std::less<>> kStandIns = {
-    "ShowPurchaseList",
-    "ClosePurchaseList",
-    "PurchaseListClick",
-    "PurchaseListMouseMove",
-    "OpenSpellShop",
-    "SpellShopClick",
-    "CloseSpellShop",
-    "AnimatePointerMarkers",
-    "CloseSongMenu",
-    "SongMenuMouseMove",
-    "EnterTavern",
-    "TavernClick",
-    "RedrawPatrons",
-    "EquipMouseMove",
-    "EquipMouseDown",
-    "EquipMouseUp",
-    "EquipRightClick",
-    "DrawEquipmentScreen",
-    "ResetEquipmentScroll",
-    "MailNoticeClick",
-    "ComposeWindowClick",
-    "ReadWindowClick",
-    "OpenComposeWindow",
-    "LetterIdAt",
-    "DrawMailbox",
-    "CardTableScreenInit",
-    "CardTableClick",
-    "CardLobbyScreenInit",
-    "CardSelectTableRow",
-    "Load3DTileSet",
-    "Free3DTileSet",
-    "EnterDungeonScreen",
-    "DungeonKey",
-    "DungeonMouseClick",
-    "DungeonTimerTick",
-    "AmbientSoundTick",
-    "ClearDrawnUserPositions",
-    "RedrawAutomapUsers",
-    "DumpUserPartyTable",
-    "DrawDungeonScreen",
-    "MapCommentEditorKey",
-    "BlinkMapCommentCaret",
-    "OpenMapViewer",
-    "CloseMapViewer",
-    "DrawMapViewerScreen",
-    "MapViewerClick",
-    "DragMapComment",
-    "BeginMapCommentDrag",
-    "EditMapCommentAt",
-    "DrawNpcScreen",
-    "NpcScreenClick",
-    "RunScriptTrigger",
-    "BattleKey",
-    "AbortSpellIfCasting",
-    "BattleMouseMove",
-    "BattleCastClick",
-    "BattleScreenClick",
-    "BattleFrame",
-    "SetAllCanColours",
-    "ArenaKeyDown",
-    "ArenaMouseMove",
-    "ArenaCastClick",
-    "ArenaScreenClick",
-    "ArenaFrame",
-    "ArenaLobbyTick",
-    "ArenaLobbyClick",
-    "ResetArenaLobby",
-    "DrawArenaLobbyScreen",
-    "DrawArenaGames",
-    "DrawLobbyPlayers",
-    "RedrawArenaStatus",
-    "SetArenaRedrawView",
-    "ClearTeamChoicePlayers",
-    "DrawTeamChoiceScreen",
-    "TeamChoiceClick",
-    "DrawMatchResult",
-    "ClearMailboxNumber",
-};
-
 std::ostringstream* g_calls = nullptr;
-
 std::string g_lastCall;
 
-// A call repeated at once (the per-frame work's) is written once: how often the frame work ran
-// in a step depends on time.
-void RecordStandIn(const char* name, long a, long b, const char*) {
-    if (!g_calls || !kStandIns.count(std::string_view(name))) return;
+// The calls the shell makes into the groups not built yet, as their stand-ins record them. A call
+// repeated at once (the per-frame work's) is written once: how often the frame work ran in a
+// step depends on time.
+void RecordStandIn(const standin::Call& call) {
+    if (!g_calls) return;
     std::string line =
-        "  call " + std::string(name) + "(" + std::to_string(a) + "," + std::to_string(b) + ")\n";
+        "  call " + call.name + "(" + std::to_string(call.a) + "," + std::to_string(call.b) + ")\n";
     if (line == g_lastCall) return;
     *g_calls << line;
     g_lastCall = std::move(line);
@@ -341,11 +261,13 @@ protected:
         ShellTest::SetUp();
         GenerateAssets();
         kit::SetDisplayBackend(&frames);
+        standin::Reset();
         g_calls = &calls;
-        fwd::g_forwardTrace = RecordStandIn;
+        standin::OnCall(RecordStandIn);
     }
     void TearDown() override {
         g_calls = nullptr;
+        standin::Reset();
         kit::SetDisplayBackend(nullptr);
         ShellTest::TearDown();
     }

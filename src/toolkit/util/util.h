@@ -49,6 +49,11 @@ int TimerElapsed(TickTimer* timer);
 // One-shot countdown on the process clock: arm it by storing a positive number of milliseconds
 // into *counter; it returns 1 once they have passed, and keeps returning 1 until rearmed.
 int ClockTimerElapsed(int32_t* counter, int32_t* lastClock);
+// The two numbers of one such countdown.
+struct ClockPair {
+    int32_t counter;
+    int32_t lastClock;
+};
 
 // Index of the last ':' among the first 18 characters, or -1.
 int FindLastColon(const char* text);
