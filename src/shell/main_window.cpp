@@ -22,7 +22,6 @@
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
-#include "toolkit/ui/text_window.h"
 #include "town/chars/char_select.h"
 #include "town/chars/equipment.h"
 #include "town/mail/mail.h"
@@ -30,7 +29,6 @@
 #include "town/shops/shops.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
-#include "world/script/script.h"
 #include "world/viewer/map_viewer.h"
 
 int32_t g_ctrlDown = 0;

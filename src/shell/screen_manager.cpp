@@ -9,7 +9,6 @@
 #include "link/senders.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/main_window.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
@@ -42,23 +41,14 @@ void SetEntry(uint8_t* palette, int index, int r, int g, int b) {
 
 struct Background {
     const char* picture;
-    int archive; // 0 GEN, 1 GEN2, 2 CARDS, 3 ARENA
+    const int32_t* archive; // the handle, read when the screen is drawn
     bool uiColours;
 };
-
-int ArchiveHandle(int which) {
-    switch (which) {
-    case 1: return g_gen2Archive;
-    case 2: return g_cardsArchive;
-    case 3: return g_arenaArchive;
-    }
-    return g_genArchive;
-}
 
 // Palette, UI colours when the screen uses them, picture, paste.
 void DrawPicture(const Background& bg, void (*adjust)(uint8_t*) = nullptr) {
     uint8_t* palette = g_workPalette.data();
-    const int archive = ArchiveHandle(bg.archive);
+    const int archive = *bg.archive;
     GetPcxPalette(bg.picture, palette, archive);
     if (adjust) adjust(palette);
     if (bg.uiColours) InstallUiColors();
@@ -67,22 +57,22 @@ void DrawPicture(const Background& bg, void (*adjust)(uint8_t*) = nullptr) {
 }
 
 const Background* TownBackground(int screen) {
-    static const Background town{"VMAP256.PCX", 0, true};
-    static const Background coop{"PGNCOOP.PCX", 1, false};
-    static const Background smith{"BLKSMT12.PCX", 0, false};
-    static const Background study{"WIZSTD.PCX", 0, true};
-    static const Background guild{"GH.PCX", 0, true};
-    static const Background castle{"CAS2.PCX", 0, true};
-    static const Background training{"TRAINGRN.PCX", 0, true};
-    static const Background elders{"HE12.PCX", 0, false};
-    static const Background west{"CASHALL1.PCX", 0, true};
-    static const Background inter{"CASHALL2.PCX", 0, true};
-    static const Background great{"GRTHALL1.PCX", 0, false};
-    static const Background district{"VMAP2.PCX", 0, true};
-    static const Background northEntry{"CASHALL4.PCX", 0, true};
-    static const Background north{"CASHALL5.PCX", 0, true};
-    static const Background gambling{"GAMBLE.PCX", 2, true};
-    static const Background arena{"ARENAENT.PCX", 3, true};
+    static const Background town{"VMAP256.PCX", &g_genArchive, true};
+    static const Background coop{"PGNCOOP.PCX", &g_gen2Archive, false};
+    static const Background smith{"BLKSMT12.PCX", &g_genArchive, false};
+    static const Background study{"WIZSTD.PCX", &g_genArchive, true};
+    static const Background guild{"GH.PCX", &g_genArchive, true};
+    static const Background castle{"CAS2.PCX", &g_genArchive, true};
+    static const Background training{"TRAINGRN.PCX", &g_genArchive, true};
+    static const Background elders{"HE12.PCX", &g_genArchive, false};
+    static const Background west{"CASHALL1.PCX", &g_genArchive, true};
+    static const Background inter{"CASHALL2.PCX", &g_genArchive, true};
+    static const Background great{"GRTHALL1.PCX", &g_genArchive, false};
+    static const Background district{"VMAP2.PCX", &g_genArchive, true};
+    static const Background northEntry{"CASHALL4.PCX", &g_genArchive, true};
+    static const Background north{"CASHALL5.PCX", &g_genArchive, true};
+    static const Background gambling{"GAMBLE.PCX", &g_cardsArchive, true};
+    static const Background arena{"ARENAENT.PCX", &g_arenaArchive, true};
     switch (screen) {
     case SCR_TOWN_MAP: return &town;
     case SCR_PIGEON_COOP: return &coop;

@@ -30,7 +30,6 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
-#include "toolkit/ui/game_message.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"

@@ -47,11 +47,16 @@ std::string TestAddress(std::string_view name) {
            std::to_string(a & 0xFF);
 }
 
-namespace {
-
 std::string AttemptName(std::string_view name, int attempt) {
-    return std::string(name) + (attempt ? "#" + std::to_string(attempt) : "");
+    std::string out(name);
+    if (attempt != 0) {
+        out += '#';
+        out += std::to_string(attempt);
+    }
+    return out;
 }
+
+namespace {
 
 constexpr int kAddressAttempts = 8;
 

@@ -30,6 +30,8 @@ struct Message {
 // A loopback address 127.A.B.C (A, C in 1..254) derived from a name, so that scenarios run in
 // parallel on the one port.
 std::string TestAddress(std::string_view name);
+// The name whose address the attempt'th try takes after a clash: the name, then "name#1" ...
+std::string AttemptName(std::string_view name, int attempt);
 // A loopback address no test host is put on, for a connect that must be refused.
 inline constexpr const char* kRefusingTestAddress = "127.0.0.254";
 // The same as a host-order IPv4 number.

@@ -207,7 +207,9 @@ struct FatalCase {
 };
 
 Bytes Frame(Bytes body) {
-    Bytes wire = {0x7F};
+    Bytes wire;
+    wire.reserve(body.size() + 2);
+    wire.push_back(0x7F);
     wire.insert(wire.end(), body.begin(), body.end());
     wire.push_back(0xE0);
     return wire;

@@ -63,7 +63,7 @@ protected:
         // On the rare clash of two names' addresses, the next name is tried.
         bool started = false;
         for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+            addressName = host::AttemptName(name, attempt);
             server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
             started = server->Start();
         }

@@ -109,7 +109,10 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
 
 // The town-style screens fade in to their own picture's palette, with their adjustments.
 TEST_F(ScreenTest, TownScreensFadeInToTheirPictures) {
-    for (int n : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 22, 25}) {
+    for (int n : {SCR_TOWN_MAP, SCR_BLACK_SMITH, SCR_WIZARDS_STUDY, SCR_GUILD_HALL,
+                  SCR_CASTLE_ENTRANCE, SCR_TRAINING_GROUND, SCR_HOUSE_OF_ELDERS, SCR_WEST_HALL,
+                  SCR_INTERSECTION, SCR_GREAT_HALL, SCR_ARENA_DISTRICT, SCR_NORTH_WING_ENTRY,
+                  SCR_NORTH_WING, SCR_GAMBLING_HALL, SCR_CHALLENGE_ARENA}) {
         SCOPED_TRACE(n);
         g_currentScreen = SCR_NONE;
         // The screen's label record as a label left it, shown.

@@ -33,7 +33,7 @@ inline std::unique_ptr<host::ScriptedHost>
 StartHost(const std::string& name, const std::function<void(host::ScriptedHost&)>& install) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         auto server = std::make_unique<host::ScriptedHost>(
-            host::TestAddress(name + (attempt ? "#" + std::to_string(attempt) : "")));
+            host::TestAddress(host::AttemptName(name, attempt)));
         install(*server);
         if (server->Start()) return server;
     }

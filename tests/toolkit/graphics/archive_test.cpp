@@ -67,7 +67,12 @@ TEST_F(ArchiveTest, LongNamesAreNotFoundAndTwelveCharacterNamesAre) {
 
 TEST_F(ArchiveTest, DirectoryCacheFollowsTheLastLookup) {
     ArchiveBuilder b;
-    for (int i = 0; i < 6; ++i) b.Add("E" + std::to_string(i) + ".DAT", 0, Bytes({uint8_t(i)}));
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "E";
+        name += std::to_string(i);
+        name += ".DAT";
+        b.Add(name, 0, Bytes({uint8_t(i)}));
+    }
     const int32_t a = Open("CHAIN.RES", b, 2); // blocks of two entries: E4, E5 in block 3
     ArchiveBuilder other;
     other.Add("X.DAT", 0, Bytes({1}));
