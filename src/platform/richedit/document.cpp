@@ -18,7 +18,7 @@ int RoundToHalfPoints(int twips) {
 }
 
 bool Keeps(char32_t c) {
-    return (c >= 0x20 || c == U'\t' || c == kParagraphBreak) && IsKeepableCodePoint(c);
+    return (c >= 0x20 || c == U'\t' || c == kParagraphBreak) && c != 0x7F && IsKeepableCodePoint(c);
 }
 
 } // namespace

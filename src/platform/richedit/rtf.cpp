@@ -250,6 +250,7 @@ const std::array<char32_t, 256>& Cp1252Table() {
 } // namespace
 
 RtfReader::RtfReader(RtfLimits limits) : limits_(limits) {
+    if (limits_.plainText) mode_ = Mode::Text;
     stack_.reserve(static_cast<std::size_t>(std::max(1, limits_.maxDepth)));
 }
 
@@ -271,11 +272,11 @@ void RtfReader::Feed(std::span<const std::uint8_t> bytes) {
     while (i < bytes.size()) {
         // Plain text of the body in bulk: most of a letter.
         if (mode_ == Mode::Rtf && lex_ == Lex::Text && state_.dest == Dest::Body &&
-            fallbackLeft_ == 0 && !ended_) {
+            fallbackLeft_ == 0 && highSurrogate_ == 0 && !ended_) {
             std::size_t j = i;
             while (j < bytes.size()) {
                 const std::uint8_t c = bytes[j];
-                if (c == '\\' || c == '{' || c == '}' || c < 0x20) break;
+                if (c == '\\' || c == '{' || c == '}' || c < 0x20 || c == 0x7F) break;
                 ++j;
             }
             if (j > i) {
@@ -494,7 +495,12 @@ void RtfReader::FeedText(std::uint8_t c) {
 
 void RtfReader::Char(char32_t c) {
     if (ended_ || state_.dest != Dest::Body) return;
-    if ((c < 0x20 && c != U'\t') || !IsKeepableCodePoint(c)) return;
+    if (highSurrogate_) {
+        // A high surrogate not followed by its low one.
+        highSurrogate_ = 0;
+        Char(U'\uFFFD');
+    }
+    if ((c < 0x20 && c != U'\t') || c == 0x7F || !IsKeepableCodePoint(c)) return;
     if (Used() >= limits_.maxChars) return;
     const CharFormat& f = CurrentFormat();
     if (!pending_.empty() && !(f == pendingFormat_)) Flush();

@@ -29,6 +29,7 @@ struct RtfLimits {
     int maxDigits = 10;             // digits of a parameter; more are read but ignored
     std::size_t maxFonts = 256;
     std::size_t maxColours = 256;
+    bool plainText = false; // read the input as plain text even when it looks like RTF
 };
 
 class RtfReader {
