@@ -478,11 +478,13 @@ LRESULT StreamIn(Control& c, WPARAM flags, EDITSTREAM* es) {
     return static_cast<LRESULT>(n);
 }
 
-std::string PlainText(const Document& d, std::size_t from, std::size_t to) {
+// Files get "\r\n"; the window text keeps one '\r' a paragraph, so its length and the
+// character positions of the messages agree.
+std::string PlainText(const Document& d, std::size_t from, std::size_t to, bool crlf = true) {
     std::string out;
     for (std::size_t i = from; i < to; ++i) {
         if (d.At(i) == richedit::kParagraphBreak) {
-            out += "\r\n";
+            out += crlf ? "\r\n" : "\r";
             continue;
         }
         const unsigned char b = richedit::Cp1252Byte(d.At(i));
@@ -613,11 +615,11 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         std::erase_if(g_controls, [hwnd](const auto& p) { return p->hwnd == hwnd; });
         return 0;
     case WM_SETTEXT: SetText(*c, reinterpret_cast<const char*>(lParam)); return TRUE;
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(PlainText(c->doc, 0, c->doc.Length()).size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(c->doc.Length());
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<char*>(lParam);
         if (!buffer || wParam == 0) return 0;
-        const std::string text = PlainText(c->doc, 0, c->doc.Length());
+        const std::string text = PlainText(c->doc, 0, c->doc.Length(), false);
         const std::size_t n = std::min<std::size_t>(text.size(), wParam - 1);
         std::memcpy(buffer, text.data(), n);
         buffer[n] = '\0';
