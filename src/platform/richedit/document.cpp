@@ -27,7 +27,10 @@ CharFormat Normalised(CharFormat f) {
     if (f.face.size() > kFaceNameMax) f.face.resize(kFaceNameMax);
     if (const auto nul = f.face.find('\0'); nul != std::string::npos) f.face.resize(nul);
     // A ';' would end the name in a font table.
-    std::erase_if(f.face, [](char c) { return c == ';' || static_cast<unsigned char>(c) < 0x20; });
+    std::erase_if(f.face, [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return c == ';' || b < 0x20 || b == 0x7F || Cp1252ToUnicode(b) == 0;
+    });
     f.sizeTwips = std::clamp(RoundToHalfPoints(f.sizeTwips), kMinSizeTwips, kMaxSizeTwips);
     f.offsetTwips = std::clamp(RoundToHalfPoints(f.offsetTwips), -kMaxOffsetTwips, kMaxOffsetTwips);
     if (f.autoColour) f.colour = 0;
@@ -181,7 +184,8 @@ void Document::ApplyFormat(std::size_t from, std::size_t to, DWORD mask, const C
 
 void Document::Append(std::u32string_view text, const CharFormat& format) {
     if (text.empty()) return;
-    const std::uint16_t f = Intern(format);
+    const std::uint16_t f =
+        !fmt_.empty() && formats_[fmt_.back()] == format ? fmt_.back() : Intern(format);
     text_.append(text);
     fmt_.insert(fmt_.end(), text.size(), f);
     for (char32_t c : text)

@@ -77,6 +77,23 @@ public:
     // starts a paragraph ranged like the one before it.
     void Append(std::u32string_view text, const CharFormat& format);
     void SetLastParagraphAlign(Align align) { align_.back() = align; }
+    // The bulk form for readers: a format's index, and characters without paragraph breaks
+    // appended in the format of an index it gave.
+    std::uint16_t FormatIndex(const CharFormat& format) { return Intern(format); }
+    void AppendRun(const char32_t* text, std::size_t n, std::uint16_t formatIndex) {
+        text_.append(text, n);
+        fmt_.resize(fmt_.size() + n, formatIndex);
+    }
+    void AppendBreak(std::uint16_t formatIndex) {
+        text_ += kParagraphBreak;
+        fmt_.push_back(formatIndex);
+        align_.push_back(align_.back());
+    }
+    std::size_t Capacity() const { return text_.capacity(); }
+    void Reserve(std::size_t chars) {
+        text_.reserve(chars);
+        fmt_.reserve(chars);
+    }
     void SetAlign(std::size_t firstParagraph, std::size_t lastParagraph, Align align);
     void Clear();
 

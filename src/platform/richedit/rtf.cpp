@@ -4,7 +4,9 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/gdi/gdi.h"
 #include "platform/richedit/richedit.h"
@@ -57,13 +59,31 @@ public:
         WordAlign(align, true);
         std::size_t para = 0;
         int lastIndex = -1;
-        for (std::size_t i = 0; i < doc_.Length(); ++i) {
+        const std::u32string_view text = doc_.Text();
+        for (std::size_t i = 0; i < text.size(); ++i) {
             if (doc_.FormatIndexAt(i) != lastIndex) {
                 lastIndex = doc_.FormatIndexAt(i);
-                Switch(doc_.FormatAt(i));
+                Switch(Written(lastIndex, doc_.FormatAt(i)));
             }
-            const char32_t c = doc_.At(i);
-            if (c == kParagraphBreak) {
+            const char32_t c = text[i];
+            if (IsPlain(c)) {
+                // A run of plain characters in one format goes in at once.
+                if (delimit_) out_ += ' ';
+                delimit_ = false;
+                const int index = lastIndex;
+                std::array<char, 512> run;
+                std::size_t n = 0;
+                std::size_t k = i;
+                while (k < text.size() && IsPlain(text[k]) && doc_.FormatIndexAt(k) == index) {
+                    run[n++] = static_cast<char>(text[k++]);
+                    if (n == run.size()) {
+                        out_.append(run.data(), n);
+                        n = 0;
+                    }
+                }
+                out_.append(run.data(), n);
+                i = k - 1;
+            } else if (c == kParagraphBreak) {
                 out_ += "\\par\r\n";
                 delimit_ = false;
                 const Align next = doc_.ParagraphAlign(++para);
@@ -73,12 +93,20 @@ public:
                 AppendText(std::u32string_view(&c, 1), true);
             }
         }
-        Switch(doc_.EndFormat());
+        Switch(Resolve(doc_.EndFormat()));
         out_ += '}';
         return std::move(out_);
     }
 
 private:
+    static bool IsPlain(char32_t c) {
+        static constexpr auto kPlain = [] {
+            std::array<bool, 128> t{};
+            for (int b = 0x20; b < 0x7F; ++b) t[static_cast<std::size_t>(b)] = b != '\\' && b != '{' && b != '}';
+            return t;
+        }();
+        return c < 0x80 && kPlain[c];
+    }
     static int GetR(COLORREF c) { return static_cast<int>(c & 0xFF); }
     static int GetG(COLORREF c) { return static_cast<int>((c >> 8) & 0xFF); }
     static int GetB(COLORREF c) { return static_cast<int>((c >> 16) & 0xFF); }
@@ -94,9 +122,15 @@ private:
                 colours_.push_back(f.colour);
         };
         int lastIndex = -1;
+        std::vector<bool> seen;
         for (std::size_t i = 0; i < doc_.Length(); ++i) {
-            if (doc_.FormatIndexAt(i) == lastIndex) continue;
-            lastIndex = doc_.FormatIndexAt(i);
+            const int index = doc_.FormatIndexAt(i);
+            if (index == lastIndex) continue;
+            lastIndex = index;
+            const auto at = static_cast<std::size_t>(index);
+            if (seen.size() <= at) seen.resize(at + 1, false);
+            if (seen[at]) continue;
+            seen[at] = true;
             add(doc_.FormatAt(i));
         }
         add(doc_.EndFormat());
@@ -122,35 +156,48 @@ private:
         }
     }
 
-    // Writes what changes from the state written so far to f.
-    void Switch(const CharFormat& f) {
-        const int font = static_cast<int>(
-            std::find(fonts_.begin(), fonts_.end(), KeyOf(f)) - fonts_.begin());
-        const int halfPoints = f.sizeTwips / 10;
-        const int colour =
-            f.autoColour ? 0
-                         : static_cast<int>(std::find(colours_.begin(), colours_.end(), f.colour) -
-                                            colours_.begin()) +
-                               1;
-        const int offset = f.offsetTwips / 10;
-        if (font != font_) Word("\\f", font);
-        if (halfPoints != halfPoints_) Word("\\fs", halfPoints);
-        if (f.bold != bold_) Word(f.bold ? "\\b" : "\\b0");
-        if (f.italic != italic_) Word(f.italic ? "\\i" : "\\i0");
-        if (f.underline != underline_) Word(f.underline ? "\\ul" : "\\ulnone");
-        if (colour != colour_) Word("\\cf", colour);
-        if (offset != offset_) {
-            if (offset > 0) Word("\\up", offset);
-            else if (offset < 0) Word("\\dn", -offset);
+    // A format as the words write it.
+    struct Words {
+        int font = 0, halfPoints = 24, colour = 0, offset = 0;
+        bool bold = false, italic = false, underline = false;
+    };
+
+    Words Resolve(const CharFormat& f) const {
+        Words w;
+        w.font = static_cast<int>(std::find(fonts_.begin(), fonts_.end(), KeyOf(f)) - fonts_.begin());
+        w.halfPoints = f.sizeTwips / 10;
+        w.colour = f.autoColour ? 0
+                                : static_cast<int>(std::find(colours_.begin(), colours_.end(), f.colour) -
+                                                   colours_.begin()) + 1;
+        w.offset = f.offsetTwips / 10;
+        w.bold = f.bold;
+        w.italic = f.italic;
+        w.underline = f.underline;
+        return w;
+    }
+
+    // Each of the document's formats is resolved once.
+    const Words& Written(int index, const CharFormat& f) {
+        const auto i = static_cast<std::size_t>(index);
+        if (resolved_.size() <= i) resolved_.resize(i + 1);
+        if (!resolved_[i]) resolved_[i] = Resolve(f);
+        return *resolved_[i];
+    }
+
+    // Writes what changes from the state written so far to w.
+    void Switch(const Words& w) {
+        if (w.font != state_.font) Word("\\f", w.font);
+        if (w.halfPoints != state_.halfPoints) Word("\\fs", w.halfPoints);
+        if (w.bold != state_.bold) Word(w.bold ? "\\b" : "\\b0");
+        if (w.italic != state_.italic) Word(w.italic ? "\\i" : "\\i0");
+        if (w.underline != state_.underline) Word(w.underline ? "\\ul" : "\\ulnone");
+        if (w.colour != state_.colour) Word("\\cf", w.colour);
+        if (w.offset != state_.offset) {
+            if (w.offset > 0) Word("\\up", w.offset);
+            else if (w.offset < 0) Word("\\dn", -w.offset);
             else Word("\\up0");
         }
-        font_ = font;
-        halfPoints_ = halfPoints;
-        bold_ = f.bold;
-        italic_ = f.italic;
-        underline_ = f.underline;
-        colour_ = colour;
-        offset_ = offset;
+        state_ = w;
     }
 
     void AppendText(std::u32string_view text, bool body) {
@@ -195,9 +242,8 @@ private:
     std::vector<FontKey> fonts_;
     std::vector<COLORREF> colours_;
     bool delimit_ = false;
-    // The reader's starting state.
-    int font_ = 0, halfPoints_ = 24, colour_ = 0, offset_ = 0;
-    bool bold_ = false, italic_ = false, underline_ = false;
+    Words state_; // starts as the reader's starting state
+    std::vector<std::optional<Words>> resolved_;
 };
 
 } // namespace
@@ -235,6 +281,20 @@ constexpr std::array<std::string_view, 52> kSkippedDestinations = {
     "author",     "title",     "subject",    "doccomm",    "comment",    "keywords",
     "company",    "operator",  "falt",       "panose",     "nonshppict"};
 
+// Text bytes of the body as characters; 0 for the bytes a run of plain text stops at.
+const std::array<char32_t, 256>& PlainRunTable() {
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> t{};
+        for (int b = 0x20; b < 256; ++b) {
+            const char32_t c = Cp1252ToUnicode(static_cast<unsigned char>(b));
+            t[static_cast<std::size_t>(b)] = c ? c : U'\uFFFD';
+        }
+        t['\\'] = t['{'] = t['}'] = t[0x7F] = 0;
+        return t;
+    }();
+    return table;
+}
+
 const std::array<char32_t, 256>& Cp1252Table() {
     static const std::array<char32_t, 256> table = [] {
         std::array<char32_t, 256> t{};
@@ -268,27 +328,69 @@ void RtfReader::Feed(std::span<const std::uint8_t> bytes) {
             for (char c : head) Byte(static_cast<std::uint8_t>(c));
         }
     }
-    const std::array<char32_t, 256>& table = Cp1252Table();
+    const std::array<char32_t, 256>& table = PlainRunTable();
+    // Most bytes of a letter become a character each.
+    const std::size_t want = std::min(limits_.maxChars, doc_.Length() + bytes.size());
+    if (doc_.Capacity() < want) doc_.Reserve(std::max(want, 2 * doc_.Capacity()));
     while (i < bytes.size()) {
         // Plain text of the body in bulk: most of a letter.
         if (mode_ == Mode::Rtf && lex_ == Lex::Text && state_.dest == Dest::Body &&
             fallbackLeft_ == 0 && highSurrogate_ == 0 && !ended_) {
+            // Decoded while scanning, a buffer at a time, straight into the document.
             std::size_t j = i;
-            while (j < bytes.size()) {
-                const std::uint8_t c = bytes[j];
-                if (c == '\\' || c == '{' || c == '}' || c < 0x20 || c == 0x7F) break;
-                ++j;
+            bool more = true;
+            while (more) {
+                std::array<char32_t, 512> decoded;
+                const std::size_t room = limits_.maxChars - std::min(limits_.maxChars, Used());
+                const std::size_t stop = std::min(bytes.size(), j + decoded.size());
+                std::size_t k = j;
+                for (; k < stop; ++k) {
+                    const char32_t c = table[bytes[k]];
+                    if (c == 0) break;
+                    decoded[k - j] = c;
+                }
+                more = k == stop && k < bytes.size();
+                const std::size_t n = std::min(k - j, room);
+                if (n) doc_.AppendRun(decoded.data(), n, CurrentIndex());
+                j = k;
             }
             if (j > i) {
-                if (formatDirty_) {
-                    CurrentFormat();
-                }
-                const std::size_t room = limits_.maxChars - std::min(limits_.maxChars, Used());
-                const std::size_t n = std::min(j - i, room);
-                if (n && !(cached_ == pendingFormat_) && !pending_.empty()) Flush();
-                if (n) pendingFormat_ = cached_;
-                for (std::size_t k = 0; k < n; ++k) pending_ += table[bytes[i + k]];
                 i = j;
+                continue;
+            }
+            // Line ends between words are nothing.
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                ++i;
+                continue;
+            }
+        }
+        // A whole control word inside this chunk is read in place.
+        if (mode_ == Mode::Rtf && lex_ == Lex::Text && bytes[i] == '\\' && i + 1 < bytes.size() &&
+            IsLetter(bytes[i + 1])) {
+            std::size_t j = i + 1;
+            while (j < bytes.size() && IsLetter(bytes[j]) && j - i - 1 < limits_.maxWordLength) ++j;
+            const std::size_t wordEnd = j;
+            bool negative = false;
+            if (j < bytes.size() && bytes[j] == '-') {
+                negative = true;
+                ++j;
+            }
+            const std::size_t digitsStart = j;
+            std::int64_t number = 0;
+            while (j < bytes.size() && IsDigit(bytes[j]) &&
+                   static_cast<int>(j - digitsStart) < limits_.maxDigits)
+                number = number * 10 + (bytes[j++] - '0');
+            const bool complete = j < bytes.size() && !IsLetter(bytes[j]) && !IsDigit(bytes[j]) &&
+                                  (!negative || j > digitsStart);
+            if (complete) {
+                word_.assign(reinterpret_cast<const char*>(bytes.data()) + i + 1, wordEnd - i - 1);
+                wordTooLong_ = false;
+                negative_ = negative;
+                hasNumber_ = j > digitsStart;
+                number_ = number;
+                ControlWord();
+                i = j;
+                if (bytes[i] == ' ') ++i;
                 continue;
             }
         }
@@ -296,11 +398,18 @@ void RtfReader::Feed(std::span<const std::uint8_t> bytes) {
     }
 }
 
-std::size_t RtfReader::Used() const { return doc_.Length() + pending_.size(); }
+std::size_t RtfReader::Used() const { return doc_.Length(); }
 
-void RtfReader::Flush() {
-    doc_.Append(pending_, pendingFormat_);
-    pending_.clear();
+std::uint16_t RtfReader::CurrentIndex() {
+    CurrentFormat();
+    if (indexGeneration_ != generation_) {
+        if (indexByGeneration_.size() <= generation_) indexByGeneration_.resize(generation_ + 1, -1);
+        int& index = indexByGeneration_[generation_];
+        if (index < 0) index = doc_.FormatIndex(formatsByGeneration_[generation_]);
+        index_ = static_cast<std::uint16_t>(index);
+        indexGeneration_ = generation_;
+    }
+    return index_;
 }
 
 void RtfReader::Byte(std::uint8_t c) {
@@ -502,64 +611,166 @@ void RtfReader::Char(char32_t c) {
     }
     if ((c < 0x20 && c != U'\t') || c == 0x7F || !IsKeepableCodePoint(c)) return;
     if (Used() >= limits_.maxChars) return;
-    const CharFormat& f = CurrentFormat();
-    if (!pending_.empty() && !(f == pendingFormat_)) Flush();
-    if (pending_.empty()) pendingFormat_ = f;
-    pending_ += c;
+    doc_.AppendRun(&c, 1, CurrentIndex());
 }
 
 void RtfReader::Paragraph() {
     if (ended_ || state_.dest != Dest::Body) return;
     if (Used() >= limits_.maxChars) return;
-    const CharFormat& f = CurrentFormat();
-    if (!pending_.empty() && !(f == pendingFormat_)) Flush();
-    if (pending_.empty()) pendingFormat_ = f;
-    Flush();
+    const std::uint16_t f = CurrentIndex();
     doc_.SetLastParagraphAlign(state_.align);
-    doc_.Append(std::u32string_view(&kParagraphBreak, 1), f);
+    doc_.AppendBreak(f);
 }
 
 const CharFormat& RtfReader::CurrentFormat() {
-    if (!formatDirty_) return cached_;
+    if (!formatDirty_) return formatsByGeneration_[generation_];
     formatDirty_ = false;
-    CharFormat f;
     const int number = state_.font >= 0 ? state_.font : defaultFont_;
-    const Font* font = nullptr;
-    for (const Font& candidate : fonts_)
-        if (candidate.number == number) font = &candidate;
-    if (!font)
-        for (const Font& candidate : fonts_)
-            if (candidate.number == defaultFont_) font = &candidate;
-    if (font) {
-        f.face = font->face;
-        f.charset = font->charset;
-        f.pitchFamily = font->pitchFamily;
+    int font = -1;
+    for (std::size_t k = 0; k < fonts_.size(); ++k)
+        if (fonts_[k].number == number) font = static_cast<int>(k);
+    if (font < 0)
+        for (std::size_t k = 0; k < fonts_.size(); ++k)
+            if (fonts_[k].number == defaultFont_) font = static_cast<int>(k);
+    int colour = -1;
+    if (state_.colour > 0 && static_cast<std::size_t>(state_.colour) < colours_.size()) {
+        const Colour& c = colours_[static_cast<std::size_t>(state_.colour)];
+        if (c.r >= 0 || c.g >= 0 || c.b >= 0) colour = state_.colour;
+    }
+    const Key key{font, state_.halfPoints, colour, state_.offsetHalfPoints, state_.bold,
+                  state_.italic, state_.underline};
+    // A letter switches between a few formats; each is made once. The tables may still grow
+    // while a font entry is read, so the cache forgets what it made when they do.
+    if (fonts_.size() != cachedFonts_ || colours_.size() != cachedColours_) {
+        known_.clear();
+        cachedFonts_ = fonts_.size();
+        cachedColours_ = colours_.size();
+    }
+    for (const auto& [k, generation] : known_)
+        if (k == key) {
+            generation_ = generation;
+            return formatsByGeneration_[generation];
+        }
+    CharFormat f;
+    if (font >= 0) {
+        const Font& entry = fonts_[static_cast<std::size_t>(font)];
+        f.face = entry.face;
+        f.charset = entry.charset;
+        f.pitchFamily = entry.pitchFamily;
     }
     f.sizeTwips = state_.halfPoints * 10;
     f.bold = state_.bold;
     f.italic = state_.italic;
     f.underline = state_.underline;
-    if (state_.colour > 0 && static_cast<std::size_t>(state_.colour) < colours_.size()) {
-        const Colour& c = colours_[static_cast<std::size_t>(state_.colour)];
-        if (c.r >= 0 || c.g >= 0 || c.b >= 0) {
-            f.autoColour = false;
-            f.colour = RGB(static_cast<BYTE>(std::max(0, c.r)), static_cast<BYTE>(std::max(0, c.g)),
-                           static_cast<BYTE>(std::max(0, c.b)));
-        }
+    if (colour > 0) {
+        const Colour& c = colours_[static_cast<std::size_t>(colour)];
+        f.autoColour = false;
+        f.colour = RGB(static_cast<BYTE>(std::max(0, c.r)), static_cast<BYTE>(std::max(0, c.g)),
+                       static_cast<BYTE>(std::max(0, c.b)));
     }
     f.offsetTwips = state_.offsetHalfPoints * 10;
-    cached_ = Normalised(std::move(f));
-    return cached_;
+    generation_ = formatsByGeneration_.size();
+    formatsByGeneration_.push_back(Normalised(std::move(f)));
+    if (known_.size() < 64) known_.emplace_back(key, generation_);
+    return formatsByGeneration_[generation_];
 }
 
+namespace {
+
+enum class Op : std::uint8_t {
+    Unknown, Bin, Skip, FontTable, ColourTable, Deff, Font, Family, Charset, Pitch, Red, Green,
+    Blue, Par, Tab, Symbol, Unicode, UnicodeSkip, Plain, Pard, Left, Centre, Right, Bold, Italic,
+    Underline, NoUnderline, Size, Colour, Up, Down, NoOffset
+};
+
+struct WordInfo {
+    Op op = Op::Unknown;
+    char32_t symbol = 0; // Op::Symbol: the character; Op::Family: the family
+};
+
+const WordInfo& Lookup(std::string_view word) {
+    static const std::unordered_map<std::string_view, WordInfo> table = [] {
+        std::unordered_map<std::string_view, WordInfo> t;
+        for (std::string_view d : kSkippedDestinations) t[d] = {Op::Skip};
+        t["bin"] = {Op::Bin};
+        t["fonttbl"] = {Op::FontTable};
+        t["colortbl"] = {Op::ColourTable};
+        t["deff"] = {Op::Deff};
+        t["f"] = {Op::Font};
+        const char* families[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"};
+        for (int k = 0; k < 8; ++k) t[families[k]] = {Op::Family, static_cast<char32_t>(k <= 5 ? k : 0)};
+        t["fcharset"] = {Op::Charset};
+        t["fprq"] = {Op::Pitch};
+        t["red"] = {Op::Red};
+        t["green"] = {Op::Green};
+        t["blue"] = {Op::Blue};
+        for (const char* w : {"par", "line", "page", "row"}) t[w] = {Op::Par};
+        for (const char* w : {"tab", "cell"}) t[w] = {Op::Tab};
+        t["emdash"] = {Op::Symbol, 0x2014};
+        t["endash"] = {Op::Symbol, 0x2013};
+        t["lquote"] = {Op::Symbol, 0x2018};
+        t["rquote"] = {Op::Symbol, 0x2019};
+        t["ldblquote"] = {Op::Symbol, 0x201C};
+        t["rdblquote"] = {Op::Symbol, 0x201D};
+        t["bullet"] = {Op::Symbol, 0x2022};
+        t["emspace"] = {Op::Symbol, U' '};
+        t["enspace"] = {Op::Symbol, U' '};
+        t["u"] = {Op::Unicode};
+        t["uc"] = {Op::UnicodeSkip};
+        t["plain"] = {Op::Plain};
+        t["pard"] = {Op::Pard};
+        t["ql"] = {Op::Left};
+        t["qj"] = {Op::Left};
+        t["qc"] = {Op::Centre};
+        t["qr"] = {Op::Right};
+        t["b"] = {Op::Bold};
+        t["i"] = {Op::Italic};
+        for (const char* w : {"ul", "uld", "uldb", "ulw", "uldash", "ulwave", "ulth", "uldashd"})
+            t[w] = {Op::Underline};
+        t["ulnone"] = {Op::NoUnderline};
+        t["fs"] = {Op::Size};
+        t["cf"] = {Op::Colour};
+        t["up"] = {Op::Up};
+        t["super"] = {Op::Up};
+        t["dn"] = {Op::Down};
+        t["sub"] = {Op::Down};
+        t["nosupersub"] = {Op::NoOffset};
+        return t;
+    }();
+    static const WordInfo unknown;
+    // The words of nearly every letter, before the table.
+    static const WordInfo kPar{Op::Par}, kBold{Op::Bold}, kItalic{Op::Italic}, kColour{Op::Colour},
+        kFont{Op::Font}, kSize{Op::Size}, kUnicode{Op::Unicode};
+    switch (word.size()) {
+    case 1:
+        if (word[0] == 'b') return kBold;
+        if (word[0] == 'i') return kItalic;
+        if (word[0] == 'f') return kFont;
+        if (word[0] == 'u') return kUnicode;
+        break;
+    case 2:
+        if (word == "cf") return kColour;
+        if (word == "fs") return kSize;
+        break;
+    case 3:
+        if (word == "par") return kPar;
+        break;
+    default: break;
+    }
+    const auto it = table.find(word);
+    return it == table.end() ? unknown : it->second;
+}
+
+} // namespace
+
 void RtfReader::ControlWord() {
-    const std::string_view word = wordTooLong_ ? std::string_view{} : std::string_view(word_);
+    const WordInfo& info = wordTooLong_ ? Lookup({}) : Lookup(word_);
     const std::int64_t value = negative_ ? -number_ : number_;
     const int n = static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN / 2, INT_MAX / 2));
     const bool has = hasNumber_;
     const bool star = starPending_;
     starPending_ = false;
-    if (word == "bin") {
+    if (info.op == Op::Bin) {
         if (value > 0) {
             binaryLeft_ = static_cast<std::uint64_t>(value);
             lex_ = Lex::Binary;
@@ -572,34 +783,29 @@ void RtfReader::ControlWord() {
         return;
     }
     if (state_.dest == Dest::Skip) return;
-    if (star) {
+    if (star || info.op == Op::Skip) {
         // Only the destinations this reader knows are read; \* ones are all optional.
         state_.dest = Dest::Skip;
         return;
     }
-    if (std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) !=
-        kSkippedDestinations.end()) {
-        state_.dest = Dest::Skip;
-        return;
-    }
-    if (word == "fonttbl") {
+    switch (info.op) {
+    case Op::FontTable:
         state_.dest = Dest::FontTable;
         fontEntry_ = -1;
         return;
-    }
-    if (word == "colortbl") {
+    case Op::ColourTable:
         state_.dest = Dest::ColourTable;
         colourEntry_ = Colour{};
         return;
-    }
-    if (word == "deff") {
+    case Op::Deff:
         defaultFont_ = n;
         formatDirty_ = true;
         return;
+    default: break;
     }
     if (state_.dest == Dest::FontTable || state_.dest == Dest::FontEntry) {
         Font* f = fontEntry_ >= 0 ? &fonts_[static_cast<std::size_t>(fontEntry_)] : nullptr;
-        if (word == "f") {
+        if (info.op == Op::Font) {
             if (f) f->complete = true;
             if (fonts_.size() >= limits_.maxFonts) {
                 fontEntry_ = -1;
@@ -611,113 +817,73 @@ void RtfReader::ControlWord() {
             return;
         }
         if (!f) return;
-        static constexpr std::array<std::string_view, 8> kFamilies = {
-            "fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"};
-        for (std::size_t k = 0; k < kFamilies.size(); ++k)
-            if (word == kFamilies[k]) {
-                const int family = k <= 5 ? static_cast<int>(k) : 0;
-                f->pitchFamily = static_cast<BYTE>((family << 4) | (f->pitchFamily & 3));
-                return;
-            }
-        if (word == "fcharset") f->charset = static_cast<BYTE>(std::clamp(n, 0, 255));
-        else if (word == "fprq")
+        if (info.op == Op::Family)
+            f->pitchFamily = static_cast<BYTE>((info.symbol << 4) | (f->pitchFamily & 3));
+        else if (info.op == Op::Charset) f->charset = static_cast<BYTE>(std::clamp(n, 0, 255));
+        else if (info.op == Op::Pitch)
             f->pitchFamily = static_cast<BYTE>((f->pitchFamily & 0xF0) | std::clamp(n, 0, 2));
         return;
     }
     if (state_.dest == Dest::ColourTable) {
         const int v = std::clamp(n, 0, 255);
-        if (word == "red") colourEntry_.r = v;
-        else if (word == "green") colourEntry_.g = v;
-        else if (word == "blue") colourEntry_.b = v;
+        if (info.op == Op::Red) colourEntry_.r = v;
+        else if (info.op == Op::Green) colourEntry_.g = v;
+        else if (info.op == Op::Blue) colourEntry_.b = v;
         return;
     }
     // The body.
-    auto on = [&] { return !has || n != 0; };
-    if (word == "par" || word == "line" || word == "page" || word == "row") {
-        Paragraph();
-    } else if (word == "tab" || word == "cell") {
-        Char(U'\t');
-    } else if (word == "emdash") {
-        Char(0x2014);
-    } else if (word == "endash") {
-        Char(0x2013);
-    } else if (word == "lquote") {
-        Char(0x2018);
-    } else if (word == "rquote") {
-        Char(0x2019);
-    } else if (word == "ldblquote") {
-        Char(0x201C);
-    } else if (word == "rdblquote") {
-        Char(0x201D);
-    } else if (word == "bullet") {
-        Char(0x2022);
-    } else if (word == "emspace" || word == "enspace") {
-        Char(U' ');
-    } else if (word == "u") {
+    const bool on = !has || n != 0;
+    switch (info.op) {
+    case Op::Par: Paragraph(); return;
+    case Op::Tab: Char(U'\t'); return;
+    case Op::Symbol: Char(info.symbol); return;
+    case Op::Unicode: {
         const int unit = n < 0 ? n + 65536 : n;
         char32_t c = 0xFFFD;
         if (unit >= 0xD800 && unit <= 0xDBFF) {
-            highSurrogate_ = static_cast<std::uint32_t>(unit);
+            if (highSurrogate_) {
+                highSurrogate_ = 0;
+                Char(U'\uFFFD');
+            }
             c = 0;
         } else if (unit >= 0xDC00 && unit <= 0xDFFF && highSurrogate_) {
             c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + static_cast<char32_t>(unit - 0xDC00);
+            highSurrogate_ = 0;
         } else if (unit >= 0 && unit <= 0xFFFF) {
             c = static_cast<char32_t>(unit);
         }
-        if (c) {
-            highSurrogate_ = 0;
-            Char(IsKeepableCodePoint(c) ? c : U'\uFFFD');
-        }
+        if (c) Char(IsKeepableCodePoint(c) ? c : U'\uFFFD');
+        else highSurrogate_ = static_cast<std::uint32_t>(unit);
         fallbackLeft_ = state_.unicodeSkip;
-    } else if (word == "uc") {
-        state_.unicodeSkip = std::clamp(n, 0, 8);
-    } else if (word == "plain") {
+        return;
+    }
+    case Op::UnicodeSkip: state_.unicodeSkip = std::clamp(n, 0, 8); return;
+    case Op::Pard:
+    case Op::Left: state_.align = Align::Left; return;
+    case Op::Centre: state_.align = Align::Centre; return;
+    case Op::Right: state_.align = Align::Right; return;
+    case Op::Plain:
         state_.font = -1;
         state_.halfPoints = 24;
         state_.bold = state_.italic = state_.underline = false;
         state_.colour = 0;
         state_.offsetHalfPoints = 0;
-        formatDirty_ = true;
-    } else if (word == "pard") {
-        state_.align = Align::Left;
-    } else if (word == "ql" || word == "qj") {
-        state_.align = Align::Left;
-    } else if (word == "qc") {
-        state_.align = Align::Centre;
-    } else if (word == "qr") {
-        state_.align = Align::Right;
-    } else if (word == "b") {
-        state_.bold = on();
-        formatDirty_ = true;
-    } else if (word == "i") {
-        state_.italic = on();
-        formatDirty_ = true;
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "ulw" ||
-               word == "uldash" || word == "ulwave" || word == "ulth" || word == "uldashd") {
-        state_.underline = on();
-        formatDirty_ = true;
-    } else if (word == "ulnone") {
-        state_.underline = false;
-        formatDirty_ = true;
-    } else if (word == "f") {
-        state_.font = std::max(0, n);
-        formatDirty_ = true;
-    } else if (word == "fs") {
+        break;
+    case Op::Bold: state_.bold = on; break;
+    case Op::Italic: state_.italic = on; break;
+    case Op::Underline: state_.underline = on; break;
+    case Op::NoUnderline: state_.underline = false; break;
+    case Op::Font: state_.font = std::max(0, n); break;
+    case Op::Size:
         state_.halfPoints = has ? std::clamp(n, kMinSizeTwips / 10, kMaxSizeTwips / 10) : 24;
-        formatDirty_ = true;
-    } else if (word == "cf") {
-        state_.colour = std::max(0, n);
-        formatDirty_ = true;
-    } else if (word == "up" || word == "super") {
-        state_.offsetHalfPoints = std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10);
-        formatDirty_ = true;
-    } else if (word == "dn" || word == "sub") {
-        state_.offsetHalfPoints = -std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10);
-        formatDirty_ = true;
-    } else if (word == "nosupersub") {
-        state_.offsetHalfPoints = 0;
-        formatDirty_ = true;
+        break;
+    case Op::Colour: state_.colour = std::max(0, n); break;
+    case Op::Up: state_.offsetHalfPoints = std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10); break;
+    case Op::Down: state_.offsetHalfPoints = -std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10); break;
+    case Op::NoOffset: state_.offsetHalfPoints = 0; break;
+    default: return;
     }
+    formatDirty_ = true;
 }
 
 Document RtfReader::Finish() {
@@ -726,15 +892,11 @@ Document RtfReader::Finish() {
         const std::string head = std::move(sniffed_);
         for (char c : head) Byte(static_cast<std::uint8_t>(c));
     }
-    if (mode_ == Mode::Text) {
-        Flush();
-        return std::move(doc_);
-    }
+    if (mode_ == Mode::Text) return std::move(doc_);
     if (!haveFinal_) {
         finalAlign_ = state_.align;
         finalFormat_ = CurrentFormat();
     }
-    if (!pending_.empty()) Flush();
     doc_.SetLastParagraphAlign(finalAlign_);
     doc_.SetEndFormat(finalFormat_);
     return std::move(doc_);

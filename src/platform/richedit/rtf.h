@@ -80,8 +80,8 @@ private:
     void Char(char32_t c);
     void Paragraph();
     void FeedText(std::uint8_t c);
-    void Flush();
     std::size_t Used() const;
+    std::uint16_t CurrentIndex();
     const CharFormat& CurrentFormat();
 
     RtfLimits limits_;
@@ -110,10 +110,21 @@ private:
     Colour colourEntry_;
     std::uint32_t highSurrogate_ = 0;
     Document doc_;
-    std::u32string pending_; // characters of the current run
-    CharFormat pendingFormat_;
-    CharFormat cached_; // the format of the state, while formatDirty_ is clear
     bool formatDirty_ = true;
+    // Formats made so far, numbered; generation_ is the number of the state's format while
+    // formatDirty_ is clear.
+    struct Key {
+        int font, halfPoints, colour, offset;
+        bool bold, italic, underline;
+        bool operator==(const Key&) const = default;
+    };
+    std::vector<std::pair<Key, std::uint64_t>> known_;
+    std::vector<CharFormat> formatsByGeneration_;
+    std::vector<int> indexByGeneration_; // the document's index of each, -1 until used
+    std::size_t cachedFonts_ = 0, cachedColours_ = 0;
+    std::uint64_t generation_ = static_cast<std::uint64_t>(-1);
+    std::uint64_t indexGeneration_ = static_cast<std::uint64_t>(-2);
+    std::uint16_t index_ = 0; // the document's index of that format, while indexGeneration_ matches
     bool haveFinal_ = false; // the document's group closed: its last state is kept below
     Align finalAlign_ = Align::Left;
     CharFormat finalFormat_;
