@@ -161,6 +161,8 @@ TEST(Rtf, HostileInputStaysWithinItsLimits) {
             EXPECT_EQ(TextOf(d), c.text);
             // What a view gets is valid UTF-8 that decodes to the same text.
             EXPECT_EQ(richedit::FromUtf8(richedit::ToUtf8(d.Text())), TextOf(d));
+            // Whatever was read, written again, reads the same.
+            EXPECT_TRUE(ReadInChunks(richedit::WriteRtf(d), 3) == d);
         }
     }
 }

@@ -54,7 +54,8 @@ public:
             }
             out_ += '}';
         }
-        out_ += "\r\n\\uc1\\pard";
+        out_ += "\r\n\\uc1";
+        Word("\\pard");
         Align align = doc_.ParagraphAlign(0);
         WordAlign(align, true);
         std::size_t para = 0;
