@@ -16,9 +16,9 @@ namespace {
 // coloured word.
 richedit::Document MakeLetter(std::size_t chars) {
     richedit::Document d;
-    static const char32_t* const kWords[] = {U"Dear", U"friend,", U"the", U"tavern", U"gate",
-                                             U"was", U"closed", U"when", U"we", U"came", U"back",
-                                             U"from", U"the", U"dungeon", U"at", U"dawn."};
+    static const char32_t* const kWords[] = {
+        U"Dear", U"friend,", U"the",  U"tavern", U"gate", U"was",     U"closed", U"when",
+        U"we",   U"came",    U"back", U"from",   U"the",  U"dungeon", U"at",     U"dawn."};
     std::size_t n = 0;
     while (d.Length() < chars) {
         richedit::CharFormat f;

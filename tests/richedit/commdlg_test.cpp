@@ -30,7 +30,8 @@ UINT_PTR CentringHook(HWND dialog, UINT message, WPARAM, LPARAM) {
     GetWindowRect(dialog, &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     SetWindowPos(dialog, nullptr, 320 - w / 2, 240 - h / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetWindowLongPtr(dialog, GWL_EXSTYLE, GetWindowLongPtr(dialog, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
+    SetWindowLongPtr(dialog, GWL_EXSTYLE,
+                     GetWindowLongPtr(dialog, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
     if (HWND c = GetDlgItem(dialog, 1025)) EnableWindow(c, FALSE);
     GetWindowRect(dialog, &g_hookRect);
     return 1;
@@ -46,8 +47,8 @@ protected:
         RegisterClass(&wc);
         main_ = CreateWindowEx(0, "Morvandel", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
                                nullptr, nullptr, nullptr);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("mv-commdlg-" + std::to_string(::getpid()));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("mv-commdlg-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         g_hookCalls = 0;
     }
@@ -106,12 +107,14 @@ TEST_F(CommonDialogs, FileDialogsRunTheHookAddTheExtensionAndRefuseLongNames) {
 
     OPENFILENAME open = Letter(file, MAX_PATH, OFN_FILEMUSTEXIST);
     EXPECT_FALSE(GetOpenFileName(&open)) << "new.RTF does not exist";
-    commdlg::SetFileAnswerer([&](const commdlg::FileRequest&) -> commdlg::FileAnswer { return existing; });
+    commdlg::SetFileAnswerer(
+        [&](const commdlg::FileRequest&) -> commdlg::FileAnswer { return existing; });
     EXPECT_TRUE(GetOpenFileName(&open));
     EXPECT_EQ(std::string(file), existing);
 
     const std::string longName = (dir_ / std::string(300, 'n')).string() + ".rtf";
-    commdlg::SetFileAnswerer([&](const commdlg::FileRequest&) -> commdlg::FileAnswer { return longName; });
+    commdlg::SetFileAnswerer(
+        [&](const commdlg::FileRequest&) -> commdlg::FileAnswer { return longName; });
     std::strcpy(file, "kept.rtf");
     OPENFILENAME tooLong = Letter(file, MAX_PATH, 0);
     EXPECT_FALSE(GetSaveFileName(&tooLong));
@@ -181,8 +184,9 @@ TEST_F(CommonDialogs, PrintDialogDefaultsKeptSettingsAndTheHook) {
     GlobalUnlock(def.hDevNames);
     // The kept device names make a context again.
     const auto* mode = static_cast<const DEVMODE*>(GlobalLock(def.hDevMode));
-    HDC again = CreateDC(reinterpret_cast<const char*>(names) + names->wDriverOffset,
-                         reinterpret_cast<const char*>(names) + names->wDeviceOffset, nullptr, mode);
+    HDC again =
+        CreateDC(reinterpret_cast<const char*>(names) + names->wDriverOffset,
+                 reinterpret_cast<const char*>(names) + names->wDeviceOffset, nullptr, mode);
     EXPECT_NE(again, nullptr);
     DeleteDC(again);
     DeleteDC(def.hDC);
@@ -211,7 +215,8 @@ TEST_F(CommonDialogs, PrintDialogDefaultsKeptSettingsAndTheHook) {
     pd.hwndOwner = main_;
     pd.hDevMode = def.hDevMode;
     pd.hDevNames = def.hDevNames;
-    pd.Flags = PD_RETURNDC | PD_NOWARNING | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_HIDEPRINTTOFILE;
+    pd.Flags =
+        PD_RETURNDC | PD_NOWARNING | PD_ENABLEPRINTHOOK | PD_ENABLESETUPHOOK | PD_HIDEPRINTTOFILE;
     pd.nFromPage = pd.nToPage = 0xFFFF;
     pd.nMinPage = 0;
     pd.nMaxPage = 0xFFFF;

@@ -39,15 +39,18 @@ protected:
         return h;
     }
     HWND Edit() {
-        return CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP,
-                              138, 34, 147, 25, main_, nullptr, nullptr, nullptr);
+        return CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", "",
+                              WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 138, 34, 147, 25,
+                              main_, nullptr, nullptr, nullptr);
     }
 
     // Keys as the player presses them, through the queue and TranslateMessage.
     void Type(const std::string& text) {
         for (char ch : text) {
-            if (ch == '\n') headless::KeyPress(VK_RETURN);
-            else headless::TypeChar(static_cast<unsigned char>(ch));
+            if (ch == '\n')
+                headless::KeyPress(VK_RETURN);
+            else
+                headless::TypeChar(static_cast<unsigned char>(ch));
         }
         headless::DispatchPending();
     }
@@ -94,7 +97,8 @@ LRESULT StreamIn(HWND control, Source& source, WPARAM flags = SF_RTF) {
     es.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
     es.pfnCallback = [](DWORD_PTR cookie, LPBYTE buffer, LONG cb, LONG* pcb) -> DWORD {
         auto* s = reinterpret_cast<Source*>(cookie);
-        const std::size_t n = std::min({static_cast<std::size_t>(cb), s->chunk, s->bytes.size() - s->pos});
+        const std::size_t n =
+            std::min({static_cast<std::size_t>(cb), s->chunk, s->bytes.size() - s->pos});
         std::memcpy(buffer, s->bytes.data() + s->pos, n);
         s->pos += n;
         *pcb = static_cast<LONG>(n);
@@ -107,8 +111,9 @@ LRESULT StreamIn(HWND control, Source& source, WPARAM flags = SF_RTF) {
 
 TEST_F(ControlTest, ClassesComeWithTheLibraryAndTheSystem) {
     FreeLibrary(library_);
-    EXPECT_EQ(CreateWindowEx(0, "RICHEDIT", "", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowEx(0, "RICHEDIT", "", WS_CHILD, 0, 0, 10, 10, main_, nullptr, nullptr, nullptr),
+        nullptr);
     EXPECT_EQ(LoadLibrary("OTHER.DLL"), nullptr);
     library_ = LoadLibrary("riched32.dll");
     EXPECT_NE(library_, nullptr);
@@ -123,9 +128,11 @@ TEST_F(ControlTest, ClassesComeWithTheLibraryAndTheSystem) {
 TEST_F(ControlTest, MulDivRoundsAndRefusesZero) {
     struct Case {
         int a, b, c, expected;
-    } cases[] = {{240, 96, -1440, -16}, {200, 96, -1440, -13}, {5, 3, 2, 8}, {-5, 3, 2, -8},
-                 {7, 1, 0, -1},         {0x40000000, 8, 2, -1},  {4800, 1440, 600, 11520}};
-    for (const Case& c : cases) EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+    } cases[] = {{240, 96, -1440, -16},   {200, 96, -1440, -13}, {5, 3, 2, 8},
+                 {-5, 3, 2, -8},          {7, 1, 0, -1},         {0x40000000, 8, 2, -1},
+                 {4800, 1440, 600, 11520}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST_F(ControlTest, TypingEditingKeysAndTheSelection) {
@@ -228,11 +235,11 @@ TEST_F(ControlTest, TheLimitBoundsTypingPastingAndStreams) {
 
 TEST_F(ControlTest, StreamsMoveLettersInChunksBothWays) {
     HWND re = RichEdit();
-    const richedit::Document letter = letters::Build(
-        {{U"Dear friend,\r", letters::Bold()},
-         {std::u32string(6000, U'a') + U"\r", letters::Coloured(RGB(255, 0, 0))},
-         {U"yours", letters::Italic()}},
-        {richedit::Align::Centre, richedit::Align::Left, richedit::Align::Right});
+    const richedit::Document letter =
+        letters::Build({{U"Dear friend,\r", letters::Bold()},
+                        {std::u32string(6000, U'a') + U"\r", letters::Coloured(RGB(255, 0, 0))},
+                        {U"yours", letters::Italic()}},
+                       {richedit::Align::Centre, richedit::Align::Left, richedit::Align::Right});
     const std::string rtf = richedit::WriteRtf(letter);
     for (std::size_t chunk : {1u, 2u, 7u, 4096u}) {
         SCOPED_TRACE(chunk);

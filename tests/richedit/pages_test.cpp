@@ -8,6 +8,7 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/headless/headless.h"
 #include "platform/richedit/richedit.h"
+#include "richedit/print_letter.h"
 
 namespace {
 
@@ -33,54 +34,13 @@ protected:
     // A letter of numbered lines "Line 1" ...
     void Fill(int lines) {
         std::string text;
-        for (int i = 1; i <= lines; ++i) text += "Line " + std::to_string(i) + (i < lines ? "\r\n" : "");
+        for (int i = 1; i <= lines; ++i)
+            text += "Line " + std::to_string(i) + (i < lines ? "\r\n" : "");
         SetWindowText(control_, text.c_str());
     }
 
-    // The letter windows' printing: copies, collation, the page range, the selection.
     bool Print(const PRINTDLG& pd) {
-        HDC dc = pd.hDC;
-        DOCINFO info;
-        info.lpszDocName = "letter.rtf";
-        if (StartDoc(dc, &info) <= 0) {
-            MessageBox(main_, "An error occured while trying to print.", "Morvandel", MB_ICONSTOP);
-            DeleteDC(dc);
-            return false;
-        }
-        const int width = MulDiv(GetDeviceCaps(dc, HORZRES), 1440, GetDeviceCaps(dc, LOGPIXELSX));
-        const int height = MulDiv(GetDeviceCaps(dc, VERTRES), 1440, GetDeviceCaps(dc, LOGPIXELSY));
-        FORMATRANGE fr;
-        fr.hdc = fr.hdcTarget = dc;
-        fr.rcPage = RECT{0, 0, width, height};
-        fr.rc = fr.rcPage;
-        if (width > 3600) fr.rc.left = 1080, fr.rc.right = width - 1080;
-        if (height > 4320) fr.rc.top = 1440, fr.rc.bottom = height - 1440;
-        CHARRANGE range{0, GetWindowTextLength(control_)};
-        if (pd.Flags & PD_SELECTION) SendMessage(control_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        const int copies = pd.nCopies;
-        const bool collate = (pd.Flags & PD_COLLATE) != 0;
-        for (int pass = 0; pass < (collate ? copies : 1); ++pass) {
-            fr.chrg = range;
-            for (int page = 1; fr.chrg.cpMin < range.cpMax; ++page) {
-                const LONG next = static_cast<LONG>(
-                    SendMessage(control_, EM_FORMATRANGE, FALSE, reinterpret_cast<LPARAM>(&fr)));
-                const bool wanted = !(pd.Flags & PD_PAGENUMS) ||
-                                    (page >= pd.nFromPage && page <= pd.nToPage);
-                if (wanted)
-                    for (int k = 0; k < (collate ? 1 : copies); ++k) {
-                        StartPage(dc);
-                        SendMessage(control_, EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(&fr.rc));
-                        EndPage(dc);
-                    }
-                if ((pd.Flags & PD_PAGENUMS) && page >= pd.nToPage) break;
-                if (next <= fr.chrg.cpMin) break;
-                fr.chrg.cpMin = next;
-            }
-        }
-        SendMessage(control_, EM_FORMATRANGE, FALSE, 0);
-        EndDoc(dc);
-        DeleteDC(dc);
-        return true;
+        return letters::PrintControl(main_, control_, pd, "letter.rtf");
     }
 
     PRINTDLG Dialog(DWORD flags, int copies = 1, int from = 0, int to = 0) {
@@ -134,7 +94,8 @@ TEST_F(PagesTest, AThreePageLetterBreaksWhereTheNextLineWouldNotFit) {
     EXPECT_EQ(expected, 131);
     // Full pages: one more line (a line's height below the last baseline) would pass the margin.
     const int lineHeight = doc.pages[0].texts[1].y - doc.pages[0].texts[0].y;
-    for (int p = 0; p < 2; ++p) EXPECT_GT(doc.pages[p].texts.back().y + lineHeight, bottom - lineHeight / 2);
+    for (int p = 0; p < 2; ++p)
+        EXPECT_GT(doc.pages[p].texts.back().y + lineHeight, bottom - lineHeight / 2);
     EXPECT_EQ(doc.pages[0].texts.size(), doc.pages[1].texts.size());
     EXPECT_LT(doc.pages[2].texts.size(), doc.pages[0].texts.size());
 }
@@ -198,7 +159,8 @@ TEST_F(PagesTest, StylesAndAlignmentReachThePage) {
     EXPECT_TRUE(page.texts[2].style.bold);
     EXPECT_FALSE(page.texts[2].style.autoColour);
     EXPECT_EQ(page.texts[2].style.colour, RGB(255, 0, 0));
-    const int rightEdge = printing::RecordedDocuments().back().printer.printableWidth - MulDiv(1080, 600, 1440);
+    const int rightEdge =
+        printing::RecordedDocuments().back().printer.printableWidth - MulDiv(1080, 600, 1440);
     EXPECT_NEAR(page.texts[2].x + page.texts[2].width, rightEdge, 2);
     EXPECT_EQ(page.texts[1].y, page.texts[2].y);
 }

@@ -60,14 +60,13 @@ std::vector<Letter> Letters() {
                                               {U"down", down},
                                               {U" under", under},
                                               {U" mono", courier}})});
-    out.push_back({"paragraphs",
-                   letters::Build({{U"left\rcentre\r\rright\r", {}}},
-                                  {Align::Left, Align::Centre, Align::Centre, Align::Right,
-                                   Align::Right})});
-    out.push_back({"specials",
-                   letters::Build({{U"a\\b{c}d\te \u00e9\u20ac\u201cq\u201d \u03a9 \U0001F600"
-                                    U" nb\u00a0sp 1 2",
-                                    {}}})});
+    out.push_back({"paragraphs", letters::Build({{U"left\rcentre\r\rright\r", {}}},
+                                                {Align::Left, Align::Centre, Align::Centre,
+                                                 Align::Right, Align::Right})});
+    out.push_back(
+        {"specials", letters::Build({{U"a\\b{c}d\te \u00e9\u20ac\u201cq\u201d \u03a9 \U0001F600"
+                                      U" nb\u00a0sp 1 2",
+                                      {}}})});
     std::vector<Piece> many;
     for (int i = 0; i < 400; ++i) {
         CharFormat f;
@@ -75,7 +74,8 @@ std::vector<Letter> Letters() {
         f.italic = i % 5 == 0;
         f.sizeTwips = 160 + (i % 7) * 20;
         if (i % 4 == 0) f = letters::Coloured(RGB(static_cast<BYTE>(i), 40, 200));
-        many.push_back({U"Line " + richedit::FromCp1252(std::to_string(i)) + U" of the long letter\r", f});
+        many.push_back(
+            {U"Line " + richedit::FromCp1252(std::to_string(i)) + U" of the long letter\r", f});
     }
     out.push_back({"long", letters::Build(many, {Align::Centre, Align::Right})});
     Document empty;
@@ -96,7 +96,8 @@ TEST(Rtf, LettersRoundTripInAnyChunkingAndRewriteByteForByte) {
             EXPECT_EQ(richedit::WriteRtf(back), rtf);
         }
     }
-    EXPECT_GT(richedit::WriteRtf(Letters()[4].doc).size(), 4096u * 2) << "the long letter spans chunks";
+    EXPECT_GT(richedit::WriteRtf(Letters()[4].doc).size(), 4096u * 2)
+        << "the long letter spans chunks";
 }
 
 TEST(Rtf, WriterSpeaksRichEditOne) {
@@ -135,20 +136,27 @@ TEST(Rtf, HostileInputStaysWithinItsLimits) {
         {"surrogate pair", "{\\rtf1 \\u-10179?\\u-8704?}", U"\U0001F600"},
         {"bad hex", "{\\rtf1 x\\'zzy}", U"xzzy"},
         {"10,000 fonts", fonts, U"hi"},
-        {"colour past the table", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf9999 x\\cf1 y}", U"xy"},
+        {"colour past the table", "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf9999 x\\cf1 y}",
+         U"xy"},
         {"300-letter text word", "{\\rtf1 " + longWord + "}", richedit::FromCp1252(longWord)},
         {"300-letter control word", "{\\rtf1 " + longControl + "x}", U"x"},
         {"NULs", std::string("{\\rtf1 a\0b\0\0c}", 13), U"abc"},
-        {"an \\object", "{\\rtf1 a{\\object\\objemb{\\*\\objdata 01020304}{\\result res}}b}", U"ab"},
+        {"an \\object", "{\\rtf1 a{\\object\\objemb{\\*\\objdata 01020304}{\\result res}}b}",
+         U"ab"},
         {"a \\pict", "{\\rtf1 a{\\pict\\pngblip 89504e47}b}", U"ab"},
-        {"HYPERLINK field", "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://evil\"}{\\fldrslt here}} now}",
+        {"HYPERLINK field",
+         "{\\rtf1 see {\\field{\\*\\fldinst HYPERLINK \"http://evil\"}{\\fldrslt here}} now}",
          U"see here now"},
-        {"INCLUDE field", "{\\rtf1 {\\field{\\fldinst INCLUDETEXT \"/etc/passwd\"}{\\fldrslt r}}}", U"r"},
+        {"INCLUDE field", "{\\rtf1 {\\field{\\fldinst INCLUDETEXT \"/etc/passwd\"}{\\fldrslt r}}}",
+         U"r"},
         {"unknown \\* destination", "{\\rtf1 a{\\*\\mystery hidden {\\b deeper}}b}", U"ab"},
         {"unclosed", "{\\rtf1 abc{\\b def", U"abcdef"},
         {"text after the end", "{\\rtf1 in}out", U"in"},
         {"stray closing braces", "{\\rtf1 a}}}}", U"a"},
-        {"control characters", "{\\rtf1 a\x01\x1f\x7f" "b}", U"ab"},
+        {"control characters",
+         "{\\rtf1 a\x01\x1f\x7f"
+         "b}",
+         U"ab"},
         {"huge number", "{\\rtf1 \\fs99999999999999999999 x}", U"x"},
         {"plain text", "Hello\r\nWorld\nagain\r", U"Hello\rWorld\ragain\r"},
         {"short", "{\\rt", U"{\\rt"},

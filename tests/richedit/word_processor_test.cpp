@@ -67,7 +67,8 @@ protected:
 
     static void ExpectTheLetter(const richedit::Document& d) {
         const std::u32string text(d.Text());
-        EXPECT_NE(text.find(U"normal bold italic red"), std::u32string::npos) << richedit::ToUtf8(text);
+        EXPECT_NE(text.find(U"normal bold italic red"), std::u32string::npos)
+            << richedit::ToUtf8(text);
         EXPECT_FALSE(At(d, U"normal").bold);
         EXPECT_TRUE(At(d, U"bold").bold);
         EXPECT_FALSE(At(d, U"bold").italic);
@@ -90,9 +91,10 @@ protected:
 
 TEST_F(WordProcessor, ItsRtfReadsWithItsFormats) {
     const fs::path html = dir_ / "letter.html";
-    std::ofstream(html) << "<html><body><p>normal <b>bold</b> <i>italic</i> "
-                           "<span style=\"color:#ff0000\">red</span></p>"
-                           "<p align=\"center\">centre</p><p align=\"right\">right</p></body></html>";
+    std::ofstream(html)
+        << "<html><body><p>normal <b>bold</b> <i>italic</i> "
+           "<span style=\"color:#ff0000\">red</span></p>"
+           "<p align=\"center\">centre</p><p align=\"right\">right</p></body></html>";
     const std::string rtf = Convert(html, "HTML (StarWriter)");
     ASSERT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
     ExpectTheLetter(Parse(rtf));
@@ -100,15 +102,15 @@ TEST_F(WordProcessor, ItsRtfReadsWithItsFormats) {
 
 TEST_F(WordProcessor, ItReadsOursWithTheSameFormats) {
     using letters::Piece;
-    const richedit::Document ours = letters::Build(
-        {{U"normal ", {}},
-         {U"bold", letters::Bold()},
-         {U" ", {}},
-         {U"italic", letters::Italic()},
-         {U" ", {}},
-         {U"red", letters::Coloured(RGB(255, 0, 0))},
-         {U"\rcentre\rright", {}}},
-        {richedit::Align::Left, richedit::Align::Centre, richedit::Align::Right});
+    const richedit::Document ours =
+        letters::Build({{U"normal ", {}},
+                        {U"bold", letters::Bold()},
+                        {U" ", {}},
+                        {U"italic", letters::Italic()},
+                        {U" ", {}},
+                        {U"red", letters::Coloured(RGB(255, 0, 0))},
+                        {U"\rcentre\rright", {}}},
+                       {richedit::Align::Left, richedit::Align::Centre, richedit::Align::Right});
     const fs::path mine = dir_ / "ours.rtf";
     std::ofstream(mine, std::ios::binary) << richedit::WriteRtf(ours);
     // Converted to its own RTF, which it writes from what it read.

@@ -356,8 +356,9 @@ public:
             RegisterClass(&wc);
             registered = true;
         }
-        hwnd_ = CreateWindowEx(WS_EX_CONTEXTHELP, kStandInClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                               0, 0, width, height, owner, nullptr, nullptr, nullptr);
+        hwnd_ =
+            CreateWindowEx(WS_EX_CONTEXTHELP, kStandInClass, "", WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                           0, 0, width, height, owner, nullptr, nullptr, nullptr);
         if (hwnd_ && printDialog)
             CreateWindowEx(0, kStandInClass, "", WS_CHILD | WS_VISIBLE, 10, 10, 80, 20, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<std::intptr_t>(kPrintDialogControl)),
@@ -418,9 +419,12 @@ BOOL RunFileDialog(OPENFILENAME* ofn, bool save) {
     commdlg::FileAnswer answer;
     {
         StandIn standIn(ofn->hwndOwner, 430, 290, false);
-        if (ofn->Flags & OFN_ENABLEHOOK) standIn.CallHook(ofn->lpfnHook, reinterpret_cast<LPARAM>(ofn));
-        if (g_dialogView) answer = g_dialogView->RunFile(request);
-        else if (g_fileAnswerer) answer = g_fileAnswerer(request);
+        if (ofn->Flags & OFN_ENABLEHOOK)
+            standIn.CallHook(ofn->lpfnHook, reinterpret_cast<LPARAM>(ofn));
+        if (g_dialogView)
+            answer = g_dialogView->RunFile(request);
+        else if (g_fileAnswerer)
+            answer = g_fileAnswerer(request);
     }
     if (!answer || answer->empty()) return FALSE;
     std::string path = *answer;
@@ -460,7 +464,9 @@ std::string PrinterOf(HGLOBAL devNames) {
     DEVNAMES dn;
     std::memcpy(&dn, bytes, std::min(sizeof dn, size));
     std::string name;
-    if (dn.wDeviceOffset < size) name.assign(bytes + dn.wDeviceOffset, strnlen(bytes + dn.wDeviceOffset, size - dn.wDeviceOffset));
+    if (dn.wDeviceOffset < size)
+        name.assign(bytes + dn.wDeviceOffset,
+                    strnlen(bytes + dn.wDeviceOffset, size - dn.wDeviceOffset));
     GlobalUnlock(devNames);
     return name;
 }
@@ -540,12 +546,16 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     {
         StandIn standIn(cf->hwndOwner, 400, 330, false);
         if (cf->Flags & CF_ENABLEHOOK) standIn.CallHook(cf->lpfnHook, reinterpret_cast<LPARAM>(cf));
-        if (g_dialogView) answer = g_dialogView->RunFont(request);
-        else if (g_fontAnswerer) answer = g_fontAnswerer(request);
+        if (g_dialogView)
+            answer = g_dialogView->RunFont(request);
+        else if (g_fontAnswerer)
+            answer = g_fontAnswerer(request);
     }
     if (!answer) return FALSE;
     LOGFONT& lf = *cf->lpLogFont;
-    const bool sameFace = answer->face == std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+    const bool sameFace =
+        answer->face ==
+        std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
     std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
     std::strncpy(lf.lfFaceName, answer->face.c_str(), sizeof lf.lfFaceName - 1);
     const int tenths = std::clamp(answer->pointSizeTenths, 10, 16380);
@@ -598,8 +608,10 @@ BOOL PrintDlg(PRINTDLG* pd) {
         StandIn standIn(pd->hwndOwner, 420, 330, true);
         if (pd->Flags & PD_ENABLEPRINTHOOK)
             standIn.CallHook(pd->lpfnPrintHook, reinterpret_cast<LPARAM>(pd));
-        if (g_dialogView) answer = g_dialogView->RunPrint(request);
-        else if (g_printAnswerer) answer = g_printAnswerer(request);
+        if (g_dialogView)
+            answer = g_dialogView->RunPrint(request);
+        else if (g_printAnswerer)
+            answer = g_printAnswerer(request);
     }
     if (!answer) return FALSE;
     const std::string printer = answer->printer.empty() ? request.printer : answer->printer;

@@ -74,7 +74,8 @@ struct FontDialogProbe {
     // Whether the dialog lists a family (only scalable faces are).
     std::function<bool(std::string_view family)> lists;
 };
-void SetFontDialogProbe(std::function<std::optional<commdlg::FontChoice>(const FontDialogProbe&)> probe);
+void SetFontDialogProbe(
+    std::function<std::optional<commdlg::FontChoice>(const FontDialogProbe&)> probe);
 struct PrintDialogProbe {
     std::vector<std::string> printers;
     std::string selected;

@@ -846,8 +846,10 @@ bool Install() {
 bool Installed() { return g_gtk != nullptr; }
 
 void RunModal(const std::function<void()>& body) {
-    if (g_gtk) g_gtk->RunModal(body);
-    else body();
+    if (g_gtk)
+        g_gtk->RunModal(body);
+    else
+        body();
 }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {

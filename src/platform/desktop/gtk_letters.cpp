@@ -68,14 +68,14 @@ std::string Utf8Text(const richedit::Document& d) {
 struct View {
     HWND hwnd = nullptr;
     bool rich = true;
-    GtkWidget* outer = nullptr; // what sits in the overlay
+    GtkWidget* outer = nullptr;  // what sits in the overlay
     GtkWidget* widget = nullptr; // the text view or the entry
     GtkTextBuffer* buffer = nullptr;
     GtkCssProvider* css = nullptr;
     std::map<std::string, GtkTextTag*> tags;
     int builtScale = 0;
-    bool updating = false;  // the view is being set from the model
-    bool dragging = false;  // a button is down in the widget
+    bool updating = false; // the view is being set from the model
+    bool dragging = false; // a button is down in the widget
     LONG postedAnchor = -1, postedCaret = -1;
 };
 
@@ -103,8 +103,10 @@ public:
             gtk_entry_set_width_chars(GTK_ENTRY(v->widget), 1);
             gtk_entry_set_has_frame(GTK_ENTRY(v->widget), TRUE);
             v->outer = v->widget;
-            g_signal_connect(v->widget, "notify::cursor-position", G_CALLBACK(OnEntrySelection), v.get());
-            g_signal_connect(v->widget, "notify::selection-bound", G_CALLBACK(OnEntrySelection), v.get());
+            g_signal_connect(v->widget, "notify::cursor-position", G_CALLBACK(OnEntrySelection),
+                             v.get());
+            g_signal_connect(v->widget, "notify::selection-bound", G_CALLBACK(OnEntrySelection),
+                             v.get());
         }
         v->css = gtk_css_provider_new();
         gtk_style_context_add_provider(gtk_widget_get_style_context(v->widget),
@@ -121,7 +123,8 @@ public:
     }
 
     void ControlDestroyed(HWND hwnd) override {
-        auto it = std::find_if(views_.begin(), views_.end(), [hwnd](auto& v) { return v->hwnd == hwnd; });
+        auto it =
+            std::find_if(views_.begin(), views_.end(), [hwnd](auto& v) { return v->hwnd == hwnd; });
         if (it == views_.end()) return;
         View& v = **it;
         const bool hadFocus = gtk_widget_has_focus(v.widget);
@@ -149,8 +152,10 @@ public:
     void FocusChanged(HWND hwnd, bool focused) override {
         View* v = Find(hwnd);
         if (!v) return;
-        if (focused) gtk_widget_grab_focus(v->widget);
-        else if (gtk_widget_has_focus(v->widget) && g_haveSurface) gtk_widget_grab_focus(g_surface.area);
+        if (focused)
+            gtk_widget_grab_focus(v->widget);
+        else if (gtk_widget_has_focus(v->widget) && g_haveSurface)
+            gtk_widget_grab_focus(g_surface.area);
     }
 
     View* Find(HWND hwnd) {
@@ -214,12 +219,12 @@ private:
     }
 
     GtkTextTag* AlignTag(View& v, richedit::Align a) {
-        const char* name = a == richedit::Align::Centre ? "mv-centre"
+        const char* name = a == richedit::Align::Centre  ? "mv-centre"
                            : a == richedit::Align::Right ? "mv-right"
                                                          : "mv-left";
         GtkTextTagTable* table = gtk_text_buffer_get_tag_table(v.buffer);
         if (GtkTextTag* t = gtk_text_tag_table_lookup(table, name)) return t;
-        const GtkJustification j = a == richedit::Align::Centre ? GTK_JUSTIFY_CENTER
+        const GtkJustification j = a == richedit::Align::Centre  ? GTK_JUSTIFY_CENTER
                                    : a == richedit::Align::Right ? GTK_JUSTIFY_RIGHT
                                                                  : GTK_JUSTIFY_LEFT;
         return gtk_text_buffer_create_tag(v.buffer, name, "justification", j, nullptr);
@@ -252,8 +257,10 @@ private:
                 i = j;
             }
             for (std::size_t p = 0; p < d->ParagraphCount(); ++p) {
-                gtk_text_buffer_get_iter_at_offset(v.buffer, &a, static_cast<int>(d->ParagraphStart(p)));
-                gtk_text_buffer_get_iter_at_offset(v.buffer, &b, static_cast<int>(d->ParagraphEnd(p) + 1));
+                gtk_text_buffer_get_iter_at_offset(v.buffer, &a,
+                                                   static_cast<int>(d->ParagraphStart(p)));
+                gtk_text_buffer_get_iter_at_offset(v.buffer, &b,
+                                                   static_cast<int>(d->ParagraphEnd(p) + 1));
                 gtk_text_buffer_apply_tag(v.buffer, AlignTag(v, d->ParagraphAlign(p)), &a, &b);
             }
             // An empty text still shows the caret in the size of what is typed next.
@@ -286,7 +293,8 @@ private:
             gtk_text_buffer_get_iter_at_offset(v.buffer, &a, anchor);
             gtk_text_buffer_get_iter_at_offset(v.buffer, &c, caret);
             gtk_text_buffer_select_range(v.buffer, &c, &a);
-            gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(v.widget), gtk_text_buffer_get_insert(v.buffer));
+            gtk_text_view_scroll_mark_onscreen(GTK_TEXT_VIEW(v.widget),
+                                               gtk_text_buffer_get_insert(v.buffer));
         } else {
             gtk_editable_select_region(GTK_EDITABLE(v.widget), anchor, caret);
         }
@@ -303,11 +311,13 @@ private:
 
     static void OnMarkSet(GtkTextBuffer* buffer, GtkTextIter*, GtkTextMark* mark, gpointer data) {
         auto& v = *static_cast<View*>(data);
-        if (mark != gtk_text_buffer_get_insert(buffer) && mark != gtk_text_buffer_get_selection_bound(buffer))
+        if (mark != gtk_text_buffer_get_insert(buffer) &&
+            mark != gtk_text_buffer_get_selection_bound(buffer))
             return;
         GtkTextIter ins, bound;
         gtk_text_buffer_get_iter_at_mark(buffer, &ins, gtk_text_buffer_get_insert(buffer));
-        gtk_text_buffer_get_iter_at_mark(buffer, &bound, gtk_text_buffer_get_selection_bound(buffer));
+        gtk_text_buffer_get_iter_at_mark(buffer, &bound,
+                                         gtk_text_buffer_get_selection_bound(buffer));
         Post(v, gtk_text_iter_get_offset(&bound), gtk_text_iter_get_offset(&ins));
     }
 
@@ -352,6 +362,10 @@ void PlaceOnGame(GtkWidget* dialog) {
     gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
 }
 
+// A probe's answer; a response of its own, because a file chooser checks its accepting ones
+// against its own selection.
+constexpr int kProbeAnswered = 4242;
+
 // Runs the dialog; a probe, when a test set one, answers once it is on the screen.
 int RunDialog(GtkWidget* dialog, const std::function<bool()>& probe) {
     struct Pending {
@@ -367,7 +381,8 @@ int RunDialog(GtkWidget* dialog, const std::function<bool()>& probe) {
                 if (!gtk_widget_get_mapped(pd->dialog)) return G_SOURCE_CONTINUE;
                 pd->source = 0;
                 const bool ok = (*pd->probe)();
-                gtk_dialog_response(GTK_DIALOG(pd->dialog), ok ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_CANCEL);
+                gtk_dialog_response(GTK_DIALOG(pd->dialog),
+                                    ok ? kProbeAnswered : GTK_RESPONSE_CANCEL);
                 return G_SOURCE_REMOVE;
             },
             &pending);
@@ -393,14 +408,17 @@ struct FilterPatterns {
 
 gboolean FilterByPatterns(const GtkFileFilterInfo* info, gpointer data) {
     const auto* f = static_cast<const FilterPatterns*>(data);
-    return info->display_name && commdlg::MatchesFilter(info->display_name, f->patterns) ? TRUE : FALSE;
+    return info->display_name && commdlg::MatchesFilter(info->display_name, f->patterns) ? TRUE
+                                                                                         : FALSE;
 }
 
 class GtkCommonDialogs final : public commdlg::DialogView {
 public:
     commdlg::FileAnswer RunFile(const commdlg::FileRequest& request) override {
         GtkWidget* parent = g_haveSurface ? g_surface.window : nullptr;
-        const char* title = !request.title.empty() ? request.title.c_str() : request.save ? "Save As" : "Open";
+        const char* title = !request.title.empty() ? request.title.c_str()
+                            : request.save         ? "Save As"
+                                                   : "Open";
         GtkWidget* dialog = gtk_file_chooser_dialog_new(
             title, parent ? GTK_WINDOW(parent) : nullptr,
             request.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
@@ -411,7 +429,8 @@ public:
         if (request.save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
         for (const auto& [description, patterns] : request.filters) {
             GtkFileFilter* filter = gtk_file_filter_new();
-            gtk_file_filter_set_name(filter, richedit::ToUtf8(richedit::FromCp1252(description)).c_str());
+            gtk_file_filter_set_name(filter,
+                                     richedit::ToUtf8(richedit::FromCp1252(description)).c_str());
             gtk_file_filter_add_custom(filter, GTK_FILE_FILTER_DISPLAY_NAME, FilterByPatterns,
                                        new FilterPatterns{patterns},
                                        [](gpointer p) { delete static_cast<FilterPatterns*>(p); });
@@ -423,8 +442,10 @@ public:
         const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash);
         const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
         if (!folder.empty()) gtk_file_chooser_set_current_folder(chooser, folder.c_str());
-        if (request.save && !base.empty()) gtk_file_chooser_set_current_name(chooser, base.c_str());
-        else if (!name.empty() && slash != std::string::npos) gtk_file_chooser_set_filename(chooser, name.c_str());
+        if (request.save && !base.empty())
+            gtk_file_chooser_set_current_name(chooser, base.c_str());
+        else if (!name.empty() && slash != std::string::npos)
+            gtk_file_chooser_set_filename(chooser, name.c_str());
 
         std::optional<std::string> probed;
         std::function<bool()> probe;
@@ -448,10 +469,10 @@ public:
         }
         const int response = RunDialog(dialog, probe);
         commdlg::FileAnswer answer;
-        if (response == GTK_RESPONSE_ACCEPT) {
-            if (probe) {
-                answer = probed;
-            } else if (char* file = gtk_file_chooser_get_filename(chooser)) {
+        if (response == kProbeAnswered) {
+            answer = probed;
+        } else if (response == GTK_RESPONSE_ACCEPT) {
+            if (char* file = gtk_file_chooser_get_filename(chooser)) {
                 answer = std::string(file);
                 g_free(file);
             }
@@ -462,16 +483,22 @@ public:
 
     commdlg::FontAnswer RunFont(const commdlg::FontRequest& request) override {
         GtkWidget* parent = g_haveSurface ? g_surface.window : nullptr;
-        GtkWidget* dialog = gtk_font_chooser_dialog_new("Font", parent ? GTK_WINDOW(parent) : nullptr);
+        GtkWidget* dialog =
+            gtk_font_chooser_dialog_new("Font", parent ? GTK_WINDOW(parent) : nullptr);
         PlaceOnGame(dialog);
         GtkFontChooser* chooser = GTK_FONT_CHOOSER(dialog);
         gtk_font_chooser_set_filter_func(chooser, OnlyScalable, nullptr, nullptr);
         PangoFontDescription* initial = pango_font_description_new();
-        const std::string face(request.initial.lfFaceName, strnlen(request.initial.lfFaceName, sizeof request.initial.lfFaceName));
+        const std::string face(
+            request.initial.lfFaceName,
+            strnlen(request.initial.lfFaceName, sizeof request.initial.lfFaceName));
         pango_font_description_set_family(initial, face.empty() ? "Arial" : face.c_str());
-        pango_font_description_set_size(initial, std::max(10, request.pointSizeTenths) * PANGO_SCALE / 10);
-        pango_font_description_set_weight(initial, request.initial.lfWeight >= FW_BOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(initial, request.initial.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_size(initial,
+                                        std::max(10, request.pointSizeTenths) * PANGO_SCALE / 10);
+        pango_font_description_set_weight(
+            initial, request.initial.lfWeight >= FW_BOLD ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(initial, request.initial.lfItalic ? PANGO_STYLE_ITALIC
+                                                                           : PANGO_STYLE_NORMAL);
         gtk_font_chooser_set_font_desc(chooser, initial);
         char* initialText = pango_font_description_to_string(initial);
         const std::string initialFont = initialText;
@@ -487,7 +514,8 @@ public:
                 p.lists = [dialog](std::string_view family) {
                     PangoFontFamily** families = nullptr;
                     int n = 0;
-                    pango_context_list_families(gtk_widget_get_pango_context(dialog), &families, &n);
+                    pango_context_list_families(gtk_widget_get_pango_context(dialog), &families,
+                                                &n);
                     bool listed = false;
                     for (int i = 0; i < n && !listed; ++i) {
                         if (family != pango_font_family_get_name(families[i])) continue;
@@ -507,10 +535,10 @@ public:
         }
         const int response = RunDialog(dialog, probe);
         commdlg::FontAnswer answer;
-        if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) {
-            if (probe) {
-                answer = probed;
-            } else if (PangoFontDescription* desc = gtk_font_chooser_get_font_desc(chooser)) {
+        if (response == kProbeAnswered) {
+            answer = probed;
+        } else if (response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_OK) {
+            if (PangoFontDescription* desc = gtk_font_chooser_get_font_desc(chooser)) {
                 commdlg::FontChoice c;
                 if (const char* family = pango_font_description_get_family(desc))
                     c.face = richedit::ToCp1252(richedit::FromUtf8(family));
@@ -566,8 +594,10 @@ printing::Printer Describe(const std::string& name) {
     p.paperHeight = units(gtk_page_setup_get_paper_height(setup, GTK_UNIT_INCH));
     p.offsetX = units(gtk_page_setup_get_left_margin(setup, GTK_UNIT_INCH));
     p.offsetY = units(gtk_page_setup_get_top_margin(setup, GTK_UNIT_INCH));
-    p.printableWidth = p.paperWidth - p.offsetX - units(gtk_page_setup_get_right_margin(setup, GTK_UNIT_INCH));
-    p.printableHeight = p.paperHeight - p.offsetY - units(gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_INCH));
+    p.printableWidth =
+        p.paperWidth - p.offsetX - units(gtk_page_setup_get_right_margin(setup, GTK_UNIT_INCH));
+    p.printableHeight =
+        p.paperHeight - p.offsetY - units(gtk_page_setup_get_bottom_margin(setup, GTK_UNIT_INCH));
     g_object_unref(setup);
     return p;
 }
@@ -580,10 +610,13 @@ void DrawPage(GtkPrintOperation*, GtkPrintContext* context, gint pageNumber, gpo
     for (const printing::PlacedText& t : doc.pages[static_cast<std::size_t>(pageNumber)].texts) {
         PangoLayout* layout = gtk_print_context_create_pango_layout(context);
         PangoFontDescription* desc = pango_font_description_new();
-        pango_font_description_set_family(desc, richedit::ToUtf8(richedit::FromCp1252(t.style.face)).c_str());
+        pango_font_description_set_family(
+            desc, richedit::ToUtf8(richedit::FromCp1252(t.style.face)).c_str());
         pango_font_description_set_size(desc, t.style.heightTwips * PANGO_SCALE / 20);
-        pango_font_description_set_weight(desc, t.style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_style(desc, t.style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+        pango_font_description_set_weight(desc,
+                                          t.style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_style(desc,
+                                         t.style.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         pango_layout_set_font_description(layout, desc);
         pango_font_description_free(desc);
         pango_layout_set_text(layout, t.utf8.c_str(), -1);
@@ -595,7 +628,8 @@ void DrawPage(GtkPrintOperation*, GtkPrintContext* context, gint pageNumber, gpo
         }
         const COLORREF c = t.style.autoColour ? 0 : t.style.colour;
         cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-        const double baseline = pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
+        const double baseline =
+            pango_layout_get_baseline(layout) / static_cast<double>(PANGO_SCALE);
         cairo_move_to(cr, (doc.printer.offsetX + t.x) * toPoints,
                       (doc.printer.offsetY + t.y) * toPoints - baseline);
         pango_cairo_show_layout(cr, layout);
@@ -635,12 +669,14 @@ public:
         gtk_print_operation_set_n_pages(op, static_cast<gint>(doc.pages.size()));
         const std::string job = doc.name.empty() ? "Letter" : doc.name;
         gtk_print_operation_set_job_name(op, job.c_str());
-        g_signal_connect(op, "draw-page", G_CALLBACK(DrawPage), const_cast<printing::RecordedDocument*>(&doc));
+        g_signal_connect(op, "draw-page", G_CALLBACK(DrawPage),
+                         const_cast<printing::RecordedDocument*>(&doc));
         GError* error = nullptr;
         GtkPrintOperationResult result = GTK_PRINT_OPERATION_RESULT_ERROR;
         RunModal([&] {
             result = gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_PRINT,
-                                             g_haveSurface ? GTK_WINDOW(g_surface.window) : nullptr, &error);
+                                             g_haveSurface ? GTK_WINDOW(g_surface.window) : nullptr,
+                                             &error);
         });
         if (error) g_error_free(error);
         g_object_unref(op);
@@ -662,7 +698,8 @@ commdlg::PrintAnswer GtkCommonDialogs::RunPrint(const commdlg::PrintRequest& req
     g_object_unref(settings);
     // The client lays out the pages, makes the copies and orders them.
     gtk_print_unix_dialog_set_manual_capabilities(
-        print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET | GTK_PRINT_CAPABILITY_COPIES |
+        print, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_PAGE_SET |
+                                                 GTK_PRINT_CAPABILITY_COPIES |
                                                  GTK_PRINT_CAPABILITY_COLLATE));
     gtk_print_unix_dialog_set_support_selection(print, (request.flags & PD_NOSELECTION) == 0);
     gtk_print_unix_dialog_set_has_selection(print, (request.flags & PD_NOSELECTION) == 0);
@@ -680,7 +717,7 @@ commdlg::PrintAnswer GtkCommonDialogs::RunPrint(const commdlg::PrintRequest& req
     }
     const int response = RunDialog(dialog, probe);
     commdlg::PrintAnswer answer;
-    if (probe && response == GTK_RESPONSE_ACCEPT) {
+    if (response == kProbeAnswered) {
         answer = probed;
     } else if (response == GTK_RESPONSE_OK) {
         commdlg::PrintChoice c;
@@ -721,7 +758,8 @@ void SetGameSurface(const GameSurface* surface) {
     g_haveSurface = surface != nullptr;
     g_surface = surface ? *surface : GameSurface{};
     if (surface && surface->overlay)
-        g_signal_connect(surface->overlay, "get-child-position", G_CALLBACK(OnChildPosition), nullptr);
+        g_signal_connect(surface->overlay, "get-child-position", G_CALLBACK(OnChildPosition),
+                         nullptr);
 }
 
 void InstallLetterViews() {
@@ -754,7 +792,8 @@ bool ControlViewBox(HWND control, ControlBox& out) {
     if (!v || !gtk_widget_get_mapped(v->outer) || !g_haveSurface) return false;
     int x = 0, y = 0;
     if (!gtk_widget_translate_coordinates(v->outer, g_surface.window, 0, 0, &x, &y)) return false;
-    out = ControlBox{x, y, gtk_widget_get_allocated_width(v->outer), gtk_widget_get_allocated_height(v->outer)};
+    out = ControlBox{x, y, gtk_widget_get_allocated_width(v->outer),
+                     gtk_widget_get_allocated_height(v->outer)};
     return true;
 }
 
@@ -780,7 +819,8 @@ std::optional<uint32_t> ControlViewColourAt(HWND control, int offset) {
 }
 
 bool SaveScreenshotWithControls(const char* path) {
-    if (!g_haveSurface || !g_surface.window || !gtk_widget_get_realized(g_surface.window)) return false;
+    if (!g_haveSurface || !g_surface.window || !gtk_widget_get_realized(g_surface.window))
+        return false;
     for (int i = 0; i < 50 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
     GdkWindow* win = gtk_widget_get_window(g_surface.window);
     const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);
@@ -804,10 +844,12 @@ bool SaveScreenshotWithControls(const char* path) {
 void SetFileDialogProbe(std::function<std::optional<std::string>(const FileDialogProbe&)> probe) {
     g_fileProbe = std::move(probe);
 }
-void SetFontDialogProbe(std::function<std::optional<commdlg::FontChoice>(const FontDialogProbe&)> probe) {
+void SetFontDialogProbe(
+    std::function<std::optional<commdlg::FontChoice>(const FontDialogProbe&)> probe) {
     g_fontProbe = std::move(probe);
 }
-void SetPrintDialogProbe(std::function<std::optional<commdlg::PrintChoice>(const PrintDialogProbe&)> probe) {
+void SetPrintDialogProbe(
+    std::function<std::optional<commdlg::PrintChoice>(const PrintDialogProbe&)> probe) {
     g_printProbe = std::move(probe);
 }
 

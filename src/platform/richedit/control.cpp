@@ -183,9 +183,11 @@ std::size_t WordRight(const Document& d, std::size_t pos) {
 std::vector<richedit::Line> ScreenLines(const Control& c, richedit::Layout& layout) {
     RECT r;
     GetClientRect(c.hwnd, &r);
-    const int width = std::max<int>(1, (r.right - r.left) - 2 * kInnerMarginPx) * kTwipsPerScreenPixel;
+    const int width =
+        std::max<int>(1, (r.right - r.left) - 2 * kInnerMarginPx) * kTwipsPerScreenPixel;
     auto lines = layout.LayOut(0, c.doc.Length(), width, -1).lines;
-    if (lines.empty() || c.doc.Empty() || c.doc.At(c.doc.Length() - 1) == richedit::kParagraphBreak) {
+    if (lines.empty() || c.doc.Empty() ||
+        c.doc.At(c.doc.Length() - 1) == richedit::kParagraphBreak) {
         richedit::Line last;
         last.start = last.end = c.doc.Length();
         lines.push_back(last);
@@ -196,8 +198,7 @@ std::vector<richedit::Line> ScreenLines(const Control& c, richedit::Layout& layo
 std::size_t LineIndexOf(const std::vector<richedit::Line>& lines, std::size_t pos) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& l = lines[i];
-        const bool lastChar = l.end > l.start && l.end == pos &&
-                              (i + 1 == lines.size());
+        const bool lastChar = l.end > l.start && l.end == pos && (i + 1 == lines.size());
         if ((pos >= l.start && pos < l.end) || lastChar) return i;
     }
     return lines.empty() ? 0 : lines.size() - 1;
@@ -214,12 +215,16 @@ void KeyDown(Control& c, UINT vk) {
     const bool hasSelection = c.anchor != c.caret;
     switch (vk) {
     case VK_LEFT:
-        if (hasSelection && !shift) MoveCaret(c, c.SelMin());
-        else MoveCaret(c, ctrl ? WordLeft(d, c.caret) : (c.caret > 0 ? c.caret - 1 : 0));
+        if (hasSelection && !shift)
+            MoveCaret(c, c.SelMin());
+        else
+            MoveCaret(c, ctrl ? WordLeft(d, c.caret) : (c.caret > 0 ? c.caret - 1 : 0));
         return;
     case VK_RIGHT:
-        if (hasSelection && !shift) MoveCaret(c, c.SelMax());
-        else MoveCaret(c, ctrl ? WordRight(d, c.caret) : std::min(d.Length(), c.caret + 1));
+        if (hasSelection && !shift)
+            MoveCaret(c, c.SelMax());
+        else
+            MoveCaret(c, ctrl ? WordRight(d, c.caret) : std::min(d.Length(), c.caret + 1));
         return;
     case VK_UP:
     case VK_DOWN:
@@ -228,8 +233,10 @@ void KeyDown(Control& c, UINT vk) {
     case VK_HOME:
     case VK_END: {
         if (c.kind == ControlKind::Edit || (ctrl && (vk == VK_HOME || vk == VK_END))) {
-            if (vk == VK_HOME || vk == VK_UP || vk == VK_PRIOR) MoveCaret(c, 0);
-            else MoveCaret(c, d.Length());
+            if (vk == VK_HOME || vk == VK_UP || vk == VK_PRIOR)
+                MoveCaret(c, 0);
+            else
+                MoveCaret(c, d.Length());
             return;
         }
         richedit::Layout layout(d);
@@ -252,7 +259,8 @@ void KeyDown(Control& c, UINT vk) {
         std::size_t step = 1;
         if (vk == VK_PRIOR || vk == VK_NEXT) {
             const int lineHeight = std::max(1, line.height / kTwipsPerScreenPixel);
-            step = static_cast<std::size_t>(std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight - 1));
+            step = static_cast<std::size_t>(
+                std::max(1, static_cast<int>(r.bottom - r.top) / lineHeight - 1));
         }
         const bool up = vk == VK_UP || vk == VK_PRIOR;
         const std::size_t target =
@@ -276,8 +284,10 @@ void KeyDown(Control& c, UINT vk) {
         }
         return;
     case VK_INSERT:
-        if (ctrl) Copy(c);
-        else if (shift) Paste(c);
+        if (ctrl)
+            Copy(c);
+        else if (shift)
+            Paste(c);
         return;
     default: return;
     }
@@ -290,7 +300,7 @@ void CharTyped(Control& c, WPARAM code) {
         c.preferredX = -1;
         Select(c, 0, c.doc.Length());
         return;
-    case 3: Copy(c); return;  // Ctrl+C
+    case 3: Copy(c); return;   // Ctrl+C
     case 22: Paste(c); return; // Ctrl+V
     case 24:                   // Ctrl+X
         if (c.readOnly) return;
@@ -299,8 +309,10 @@ void CharTyped(Control& c, WPARAM code) {
         return;
     case 8: // Backspace
         if (c.readOnly) return;
-        if (c.anchor != c.caret) DeleteRange(c, c.SelMin(), c.SelMax());
-        else if (c.caret > 0) DeleteRange(c, c.caret - 1, c.caret);
+        if (c.anchor != c.caret)
+            DeleteRange(c, c.SelMin(), c.SelMax());
+        else if (c.caret > 0)
+            DeleteRange(c, c.caret - 1, c.caret);
         return;
     case '\r':
         if (c.readOnly || c.kind == ControlKind::Edit) return;
@@ -451,7 +463,8 @@ LRESULT StreamIn(Control& c, WPARAM flags, EDITSTREAM* es) {
             break;
         }
         if (got <= 0) break;
-        reader.Feed(std::span(buffer.data(), static_cast<std::size_t>(std::min(got, kStreamChunk))));
+        reader.Feed(
+            std::span(buffer.data(), static_cast<std::size_t>(std::min(got, kStreamChunk))));
     }
     Document read = reader.Finish();
     if (limits.plainText) read.ApplyFormat(0, read.Length(), CFM_ALL, c.defaultFormat, true);
@@ -498,8 +511,8 @@ LRESULT StreamOut(Control& c, WPARAM flags, EDITSTREAM* es) {
     const bool selectionOnly = (flags & SFF_SELECTION) != 0;
     const std::size_t from = selectionOnly ? c.SelMin() : 0;
     const std::size_t to = selectionOnly ? c.SelMax() : c.doc.Length();
-    const std::string bytes = (flags & SF_RTF) ? richedit::WriteRtf(c.doc, from, to)
-                                               : PlainText(c.doc, from, to);
+    const std::string bytes =
+        (flags & SF_RTF) ? richedit::WriteRtf(c.doc, from, to) : PlainText(c.doc, from, to);
     std::array<BYTE, kStreamChunk> buffer{};
     std::size_t pos = 0;
     es->dwError = 0;
@@ -548,8 +561,11 @@ LRESULT FormatRange(Control& c, WPARAM render, FORMATRANGE* fr) {
         return 0;
     }
     const std::size_t len = c.doc.Length();
-    const std::size_t from = static_cast<std::size_t>(std::clamp<LONG>(fr->chrg.cpMin, 0, static_cast<LONG>(len)));
-    const std::size_t to = fr->chrg.cpMax < 0 ? len : std::min<std::size_t>(static_cast<std::size_t>(fr->chrg.cpMax), len);
+    const std::size_t from =
+        static_cast<std::size_t>(std::clamp<LONG>(fr->chrg.cpMin, 0, static_cast<LONG>(len)));
+    const std::size_t to =
+        fr->chrg.cpMax < 0 ? len
+                           : std::min<std::size_t>(static_cast<std::size_t>(fr->chrg.cpMax), len);
     const int width = std::max<int>(1, fr->rc.right - fr->rc.left);
     const int height = std::max<int>(1, fr->rc.bottom - fr->rc.top);
     richedit::Layout layout(c.doc);
@@ -657,8 +673,11 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_SETSEL: {
         const auto start = static_cast<LONG>(wParam), end = static_cast<LONG>(lParam);
         const std::size_t len = c->doc.Length();
-        if (start < 0) Select(*c, c->caret, c->caret);
-        else Select(*c, static_cast<std::size_t>(start), end < 0 ? len : static_cast<std::size_t>(end));
+        if (start < 0)
+            Select(*c, c->caret, c->caret);
+        else
+            Select(*c, static_cast<std::size_t>(start),
+                   end < 0 ? len : static_cast<std::size_t>(end));
         return 0;
     }
     case EM_EXGETSEL:
@@ -671,13 +690,17 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* r = reinterpret_cast<const CHARRANGE*>(lParam);
         if (!r) return static_cast<LRESULT>(c->caret);
         const std::size_t len = c->doc.Length();
-        if (r->cpMin < 0) Select(*c, c->caret, c->caret);
-        else if (r->cpMax < 0) Select(*c, static_cast<std::size_t>(r->cpMin), len);
-        else Select(*c, static_cast<std::size_t>(r->cpMin), static_cast<std::size_t>(r->cpMax));
+        if (r->cpMin < 0)
+            Select(*c, c->caret, c->caret);
+        else if (r->cpMax < 0)
+            Select(*c, static_cast<std::size_t>(r->cpMin), len);
+        else
+            Select(*c, static_cast<std::size_t>(r->cpMin), static_cast<std::size_t>(r->cpMax));
         return static_cast<LRESULT>(c->caret);
     }
     case EM_REPLACESEL:
-        ReplaceSelection(*c, richedit::FromCp1252(lParam ? reinterpret_cast<const char*>(lParam) : ""));
+        ReplaceSelection(*c,
+                         richedit::FromCp1252(lParam ? reinterpret_cast<const char*>(lParam) : ""));
         return 0;
     case EM_GETMODIFY: return c->modified ? TRUE : FALSE;
     case EM_SETMODIFY: c->modified = wParam != 0; return 0;
@@ -686,7 +709,8 @@ LRESULT ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         g_view->ContentChanged(hwnd);
         return TRUE;
     case EM_LIMITTEXT:
-        c->limit = wParam ? static_cast<std::size_t>(wParam) : (c->kind == ControlKind::Edit ? 0x7FFFFFFE : kDefaultLimit);
+        c->limit = wParam ? static_cast<std::size_t>(wParam)
+                          : (c->kind == ControlKind::Edit ? 0x7FFFFFFE : kDefaultLimit);
         return 0;
     case EM_EXLIMITTEXT:
         c->limit = lParam > 0 ? static_cast<std::size_t>(lParam) : kDefaultLimit;
@@ -714,12 +738,14 @@ void RegisterControlClass(const char* name) {
 
 } // namespace
 
-// ---- Libraries and helpers ------------------------------------------------------------------------
+// ---- Libraries and helpers
+// ------------------------------------------------------------------------
 
 HMODULE LoadLibrary(LPCSTR name) {
     if (!name) return nullptr;
     std::string_view n(name);
-    if (const auto slash = n.find_last_of("/\\"); slash != std::string_view::npos) n.remove_prefix(slash + 1);
+    if (const auto slash = n.find_last_of("/\\"); slash != std::string_view::npos)
+        n.remove_prefix(slash + 1);
     if (n.size() != 12 || strncasecmp(n.data(), "RICHED32.DLL", 12) != 0) return nullptr;
     if (g_richEditLoads++ == 0) RegisterControlClass(kRichEditClass);
     return reinterpret_cast<HMODULE>(&g_moduleTag);
@@ -734,7 +760,8 @@ BOOL FreeLibrary(HMODULE module) {
 UINT RegisterClipboardFormat(LPCSTR name) {
     if (!name || !*name) return 0;
     for (std::size_t i = 0; i < g_clipboardFormats.size(); ++i)
-        if (strcasecmp(g_clipboardFormats[i].c_str(), name) == 0) return static_cast<UINT>(0xC000 + i);
+        if (strcasecmp(g_clipboardFormats[i].c_str(), name) == 0)
+            return static_cast<UINT>(0xC000 + i);
     if (g_clipboardFormats.size() >= 0x3FFF) return 0;
     g_clipboardFormats.emplace_back(name);
     return static_cast<UINT>(0xC000 + g_clipboardFormats.size() - 1);
@@ -744,8 +771,9 @@ int MulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     const std::int64_t product = static_cast<std::int64_t>(a) * b;
     const bool negative = (product < 0) != (c < 0);
-    const std::int64_t magnitude = (std::abs(product) + std::abs(static_cast<std::int64_t>(c)) / 2) /
-                                   std::abs(static_cast<std::int64_t>(c));
+    const std::int64_t magnitude =
+        (std::abs(product) + std::abs(static_cast<std::int64_t>(c)) / 2) /
+        std::abs(static_cast<std::int64_t>(c));
     const std::int64_t result = negative ? -magnitude : magnitude;
     if (result > INT32_MAX || result < INT32_MIN) return -1;
     return static_cast<int>(result);

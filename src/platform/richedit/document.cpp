@@ -48,8 +48,8 @@ Document::Document() {
 
 std::size_t Document::ParagraphOf(std::size_t pos) const {
     pos = std::min(pos, text_.size());
-    return static_cast<std::size_t>(
-        std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos), kParagraphBreak));
+    return static_cast<std::size_t>(std::count(
+        text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(pos), kParagraphBreak));
 }
 
 std::size_t Document::ParagraphStart(std::size_t n) const {
@@ -216,7 +216,8 @@ Document Document::Slice(std::size_t from, std::size_t to) const {
     out.text_ = text_.substr(from, to - from);
     out.fmt_.reserve(out.text_.size());
     for (std::size_t i = from; i < to; ++i) out.fmt_.push_back(out.Intern(formats_[fmt_[i]]));
-    const CharFormat& end = to > from ? FormatAt(to - 1) : (to < text_.size() ? FormatAt(to) : EndFormat());
+    const CharFormat& end =
+        to > from ? FormatAt(to - 1) : (to < text_.size() ? FormatAt(to) : EndFormat());
     out.endFmt_ = out.Intern(end);
     const std::size_t first = ParagraphOf(from), last = ParagraphOf(to);
     out.align_.assign(align_.begin() + static_cast<std::ptrdiff_t>(first),
@@ -246,7 +247,8 @@ unsigned char Cp1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
     static const std::array<char32_t, 256> table = [] {
         std::array<char32_t, 256> t{};
-        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = Cp1252ToUnicode(static_cast<unsigned char>(b));
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = Cp1252ToUnicode(static_cast<unsigned char>(b));
         return t;
     }();
     for (int b = 0x80; b < 0xA0; ++b)

@@ -17,7 +17,7 @@ namespace richedit {
 
 namespace {
 
-constexpr std::array<const char*, 6> kFamilyWords = {"\\fnil",   "\\froman", "\\fswiss",
+constexpr std::array<const char*, 6> kFamilyWords = {"\\fnil",    "\\froman",  "\\fswiss",
                                                      "\\fmodern", "\\fscript", "\\fdecor"};
 
 struct FontKey {
@@ -103,7 +103,8 @@ private:
     static bool IsPlain(char32_t c) {
         static constexpr auto kPlain = [] {
             std::array<bool, 128> t{};
-            for (int b = 0x20; b < 0x7F; ++b) t[static_cast<std::size_t>(b)] = b != '\\' && b != '{' && b != '}';
+            for (int b = 0x20; b < 0x7F; ++b)
+                t[static_cast<std::size_t>(b)] = b != '\\' && b != '{' && b != '}';
             return t;
         }();
         return c < 0x80 && kPlain[c];
@@ -165,11 +166,14 @@ private:
 
     Words Resolve(const CharFormat& f) const {
         Words w;
-        w.font = static_cast<int>(std::find(fonts_.begin(), fonts_.end(), KeyOf(f)) - fonts_.begin());
+        w.font =
+            static_cast<int>(std::find(fonts_.begin(), fonts_.end(), KeyOf(f)) - fonts_.begin());
         w.halfPoints = f.sizeTwips / 10;
-        w.colour = f.autoColour ? 0
-                                : static_cast<int>(std::find(colours_.begin(), colours_.end(), f.colour) -
-                                                   colours_.begin()) + 1;
+        w.colour = f.autoColour
+                       ? 0
+                       : static_cast<int>(std::find(colours_.begin(), colours_.end(), f.colour) -
+                                          colours_.begin()) +
+                             1;
         w.offset = f.offsetTwips / 10;
         w.bold = f.bold;
         w.italic = f.italic;
@@ -194,9 +198,12 @@ private:
         if (w.underline != state_.underline) Word(w.underline ? "\\ul" : "\\ulnone");
         if (w.colour != state_.colour) Word("\\cf", w.colour);
         if (w.offset != state_.offset) {
-            if (w.offset > 0) Word("\\up", w.offset);
-            else if (w.offset < 0) Word("\\dn", -w.offset);
-            else Word("\\up0");
+            if (w.offset > 0)
+                Word("\\up", w.offset);
+            else if (w.offset < 0)
+                Word("\\dn", -w.offset);
+            else
+                Word("\\up0");
         }
         state_ = w;
     }
@@ -272,15 +279,17 @@ int HexValue(std::uint8_t c) {
 
 // Destinations whose content is never shown. \* marks the rest.
 constexpr std::array<std::string_view, 52> kSkippedDestinations = {
-    "stylesheet", "info",      "pict",       "object",     "objdata",    "fldinst",
-    "header",     "headerl",   "headerr",    "headerf",    "footer",     "footerl",
-    "footerr",    "footerf",   "footnote",   "annotation", "atnid",      "atnauthor",
-    "xe",         "tc",        "txe",        "rxe",        "bkmkstart",  "bkmkend",
-    "pntext",     "pntxta",    "pntxtb",     "template",   "listtable",  "listoverridetable",
-    "revtbl",     "rsidtbl",   "generator",  "themedata",  "colorschememapping",
-    "latentstyles", "datastore", "xmlnstbl", "pgdsctbl",   "fchars",     "lchars",
-    "author",     "title",     "subject",    "doccomm",    "comment",    "keywords",
-    "company",    "operator",  "falt",       "panose",     "nonshppict"};
+    "stylesheet",   "info",      "pict",      "object",    "objdata",
+    "fldinst",      "header",    "headerl",   "headerr",   "headerf",
+    "footer",       "footerl",   "footerr",   "footerf",   "footnote",
+    "annotation",   "atnid",     "atnauthor", "xe",        "tc",
+    "txe",          "rxe",       "bkmkstart", "bkmkend",   "pntext",
+    "pntxta",       "pntxtb",    "template",  "listtable", "listoverridetable",
+    "revtbl",       "rsidtbl",   "generator", "themedata", "colorschememapping",
+    "latentstyles", "datastore", "xmlnstbl",  "pgdsctbl",  "fchars",
+    "lchars",       "author",    "title",     "subject",   "doccomm",
+    "comment",      "keywords",  "company",   "operator",  "falt",
+    "panose",       "nonshppict"};
 
 // Text bytes of the body as characters; 0 for the bytes a run of plain text stops at.
 const std::array<char32_t, 256>& PlainRunTable() {
@@ -404,7 +413,8 @@ std::size_t RtfReader::Used() const { return doc_.Length(); }
 std::uint16_t RtfReader::CurrentIndex() {
     CurrentFormat();
     if (indexGeneration_ != generation_) {
-        if (indexByGeneration_.size() <= generation_) indexByGeneration_.resize(generation_ + 1, -1);
+        if (indexByGeneration_.size() <= generation_)
+            indexByGeneration_.resize(generation_ + 1, -1);
         int& index = indexByGeneration_[generation_];
         if (index < 0) index = doc_.FormatIndex(formatsByGeneration_[generation_]);
         index_ = static_cast<std::uint16_t>(index);
@@ -439,8 +449,10 @@ void RtfReader::Byte(std::uint8_t c) {
         return;
     case Lex::Word:
         if (IsLetter(c)) {
-            if (word_.size() < limits_.maxWordLength) word_ += static_cast<char>(c);
-            else wordTooLong_ = true;
+            if (word_.size() < limits_.maxWordLength)
+                word_ += static_cast<char>(c);
+            else
+                wordTooLong_ = true;
             return;
         }
         if (c == '-' && !negative_) {
@@ -589,8 +601,10 @@ void RtfReader::FeedText(std::uint8_t c) {
     case Dest::FontEntry:
         if (fontEntry_ < 0) return;
         if (Font& f = fonts_[static_cast<std::size_t>(fontEntry_)]; !f.complete) {
-            if (c == ';') f.complete = true;
-            else if (c >= 0x20 && f.face.size() < kFaceNameMax) f.face += static_cast<char>(c);
+            if (c == ';')
+                f.complete = true;
+            else if (c >= 0x20 && f.face.size() < kFaceNameMax)
+                f.face += static_cast<char>(c);
         }
         return;
     case Dest::ColourTable:
@@ -638,8 +652,8 @@ const CharFormat& RtfReader::CurrentFormat() {
         const Colour& c = colours_[static_cast<std::size_t>(state_.colour)];
         if (c.r >= 0 || c.g >= 0 || c.b >= 0) colour = state_.colour;
     }
-    const Key key{font, state_.halfPoints, colour, state_.offsetHalfPoints, state_.bold,
-                  state_.italic, state_.underline};
+    const Key key{font,        state_.halfPoints, colour,          state_.offsetHalfPoints,
+                  state_.bold, state_.italic,     state_.underline};
     // A letter switches between a few formats; each is made once. The tables may still grow
     // while a font entry is read, so the cache forgets what it made when they do.
     if (fonts_.size() != cachedFonts_ || colours_.size() != cachedColours_) {
@@ -679,9 +693,38 @@ const CharFormat& RtfReader::CurrentFormat() {
 namespace {
 
 enum class Op : std::uint8_t {
-    Unknown, Bin, Skip, FontTable, ColourTable, Deff, Font, Family, Charset, Pitch, Red, Green,
-    Blue, Par, Tab, Symbol, Unicode, UnicodeSkip, Plain, Pard, Left, Centre, Right, Bold, Italic,
-    Underline, NoUnderline, Size, Colour, Up, Down, NoOffset
+    Unknown,
+    Bin,
+    Skip,
+    FontTable,
+    ColourTable,
+    Deff,
+    Font,
+    Family,
+    Charset,
+    Pitch,
+    Red,
+    Green,
+    Blue,
+    Par,
+    Tab,
+    Symbol,
+    Unicode,
+    UnicodeSkip,
+    Plain,
+    Pard,
+    Left,
+    Centre,
+    Right,
+    Bold,
+    Italic,
+    Underline,
+    NoUnderline,
+    Size,
+    Colour,
+    Up,
+    Down,
+    NoOffset
 };
 
 struct WordInfo {
@@ -698,8 +741,10 @@ const WordInfo& Lookup(std::string_view word) {
         t["colortbl"] = {Op::ColourTable};
         t["deff"] = {Op::Deff};
         t["f"] = {Op::Font};
-        const char* families[] = {"fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi"};
-        for (int k = 0; k < 8; ++k) t[families[k]] = {Op::Family, static_cast<char32_t>(k <= 5 ? k : 0)};
+        const char* families[] = {"fnil",    "froman", "fswiss", "fmodern",
+                                  "fscript", "fdecor", "ftech",  "fbidi"};
+        for (int k = 0; k < 8; ++k)
+            t[families[k]] = {Op::Family, static_cast<char32_t>(k <= 5 ? k : 0)};
         t["fcharset"] = {Op::Charset};
         t["fprq"] = {Op::Pitch};
         t["red"] = {Op::Red};
@@ -820,16 +865,20 @@ void RtfReader::ControlWord() {
         if (!f) return;
         if (info.op == Op::Family)
             f->pitchFamily = static_cast<BYTE>((info.symbol << 4) | (f->pitchFamily & 3));
-        else if (info.op == Op::Charset) f->charset = static_cast<BYTE>(std::clamp(n, 0, 255));
+        else if (info.op == Op::Charset)
+            f->charset = static_cast<BYTE>(std::clamp(n, 0, 255));
         else if (info.op == Op::Pitch)
             f->pitchFamily = static_cast<BYTE>((f->pitchFamily & 0xF0) | std::clamp(n, 0, 2));
         return;
     }
     if (state_.dest == Dest::ColourTable) {
         const int v = std::clamp(n, 0, 255);
-        if (info.op == Op::Red) colourEntry_.r = v;
-        else if (info.op == Op::Green) colourEntry_.g = v;
-        else if (info.op == Op::Blue) colourEntry_.b = v;
+        if (info.op == Op::Red)
+            colourEntry_.r = v;
+        else if (info.op == Op::Green)
+            colourEntry_.g = v;
+        else if (info.op == Op::Blue)
+            colourEntry_.b = v;
         return;
     }
     // The body.
@@ -853,8 +902,10 @@ void RtfReader::ControlWord() {
         } else if (unit >= 0 && unit <= 0xFFFF) {
             c = static_cast<char32_t>(unit);
         }
-        if (c) Char(IsKeepableCodePoint(c) ? c : U'\uFFFD');
-        else highSurrogate_ = static_cast<std::uint32_t>(unit);
+        if (c)
+            Char(IsKeepableCodePoint(c) ? c : U'\uFFFD');
+        else
+            highSurrogate_ = static_cast<std::uint32_t>(unit);
         fallbackLeft_ = state_.unicodeSkip;
         return;
     }
@@ -880,7 +931,9 @@ void RtfReader::ControlWord() {
         break;
     case Op::Colour: state_.colour = std::max(0, n); break;
     case Op::Up: state_.offsetHalfPoints = std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10); break;
-    case Op::Down: state_.offsetHalfPoints = -std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10); break;
+    case Op::Down:
+        state_.offsetHalfPoints = -std::clamp(has ? n : 6, 0, kMaxOffsetTwips / 10);
+        break;
     case Op::NoOffset: state_.offsetHalfPoints = 0; break;
     default: return;
     }

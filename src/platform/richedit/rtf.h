@@ -125,7 +125,7 @@ private:
     std::uint64_t generation_ = static_cast<std::uint64_t>(-1);
     std::uint64_t indexGeneration_ = static_cast<std::uint64_t>(-2);
     std::uint16_t index_ = 0; // the document's index of that format, while indexGeneration_ matches
-    bool haveFinal_ = false; // the document's group closed: its last state is kept below
+    bool haveFinal_ = false;  // the document's group closed: its last state is kept below
     Align finalAlign_ = Align::Left;
     CharFormat finalFormat_;
 };
