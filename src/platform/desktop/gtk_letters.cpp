@@ -768,6 +768,22 @@ void InstallLetterViews() {
     printing::SetPrinterBackend(&g_printers);
     // A click into an entry puts the caret there; it does not select everything.
     g_object_set(gtk_settings_get_default(), "gtk-entry-select-on-focus", FALSE, nullptr);
+    // Text copied in other programs can be pasted into the controls: the desktop's clipboard is
+    // fetched when it changes, without waiting, into the layer's.
+    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), "owner-change",
+                     G_CALLBACK(+[](GtkClipboard* clipboard, GdkEvent*, gpointer) {
+                         gtk_clipboard_request_text(
+                             clipboard,
+                             [](GtkClipboard*, const gchar* text, gpointer) {
+                                 if (!text) return;
+                                 std::u32string t = richedit::FromUtf8(text);
+                                 std::erase(t, U'\r');
+                                 std::replace(t.begin(), t.end(), U'\n', richedit::kParagraphBreak);
+                                 richedit::SetClipboardText(t);
+                             },
+                             nullptr);
+                     }),
+                     nullptr);
     richedit::SetClipboardListener([](std::u32string_view text) {
         std::string shown = richedit::ToUtf8(text);
         std::replace(shown.begin(), shown.end(), '\r', '\n');
