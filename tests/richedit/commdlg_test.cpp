@@ -12,10 +12,9 @@
 #include "platform/headless/headless.h"
 #include "platform/richedit/richedit.h"
 #include "platform/win/files.h"
+#include "richedit/letters.h"
 
 namespace {
-
-LRESULT MainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 int g_hookCalls = 0;
 RECT g_hookRect;
@@ -40,13 +39,7 @@ UINT_PTR CentringHook(HWND dialog, UINT message, WPARAM, LPARAM) {
 class CommonDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Install();
-        WNDCLASS wc;
-        wc.lpfnWndProc = MainProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        main_ = CreateWindowEx(0, "Morvandel", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                               nullptr, nullptr, nullptr);
+        main_ = letters::MakeMainWindow();
         dir_ =
             std::filesystem::temp_directory_path() / ("mv-commdlg-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);

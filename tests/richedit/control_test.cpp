@@ -12,18 +12,10 @@
 
 namespace {
 
-LRESULT MainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-
 class ControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Install();
-        WNDCLASS wc;
-        wc.lpfnWndProc = MainProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        main_ = CreateWindowEx(0, "Morvandel", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                               nullptr, nullptr, nullptr);
+        main_ = letters::MakeMainWindow();
         library_ = LoadLibrary("RICHED32.DLL");
         ASSERT_NE(library_, nullptr);
     }

@@ -4,10 +4,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
 #include "platform/richedit/document.h"
 #include "platform/richedit/richedit.h"
 
 namespace letters {
+
+// A fresh headless back end and the game's main window, shown, for the controls to sit on.
+inline HWND MakeMainWindow() {
+    headless::Install();
+    WNDCLASS wc;
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); };
+    wc.lpszClassName = "Morvandel";
+    RegisterClass(&wc);
+    return CreateWindowEx(0, "Morvandel", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                          nullptr, nullptr, nullptr);
+}
 
 struct Piece {
     std::u32string text;

@@ -8,22 +8,15 @@
 #include "platform/commdlg/commdlg.h"
 #include "platform/headless/headless.h"
 #include "platform/richedit/richedit.h"
+#include "richedit/letters.h"
 #include "richedit/print_letter.h"
 
 namespace {
 
-LRESULT MainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
-
 class PagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        headless::Install();
-        WNDCLASS wc;
-        wc.lpfnWndProc = MainProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        main_ = CreateWindowEx(0, "Morvandel", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr,
-                               nullptr, nullptr, nullptr);
+        main_ = letters::MakeMainWindow();
         LoadLibrary("RICHED32.DLL");
         control_ = CreateWindowEx(0, "RICHEDIT", "", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 35, 90,
                                   352, 285, main_, nullptr, nullptr, nullptr);

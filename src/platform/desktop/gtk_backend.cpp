@@ -860,11 +860,7 @@ bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {
     return g_gtk && g_gtk->dialogView().Boxes(dialog, out);
 }
 
-bool SaveWindowScreenshot(const char* path) {
-    if (!g_gtk || !g_gtk->game()) return false;
-    GtkWidget* area = g_gtk->area();
-    if (!area || !gtk_widget_get_realized(area)) return false;
-    GdkWindow* win = gtk_widget_get_window(area);
+bool SaveGdkWindow(GdkWindow* win, const char* path) {
     const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);
     GdkPixbuf* pix = gdk_pixbuf_get_from_window(win, 0, 0, w, h);
     if (!pix) return false;
@@ -881,6 +877,13 @@ bool SaveWindowScreenshot(const char* path) {
     std::fclose(f);
     g_object_unref(pix);
     return true;
+}
+
+bool SaveWindowScreenshot(const char* path) {
+    if (!g_gtk || !g_gtk->game()) return false;
+    GtkWidget* area = g_gtk->area();
+    if (!area || !gtk_widget_get_realized(area)) return false;
+    return SaveGdkWindow(gtk_widget_get_window(area), path);
 }
 
 } // namespace desktop

@@ -838,23 +838,7 @@ bool SaveScreenshotWithControls(const char* path) {
     if (!g_haveSurface || !g_surface.window || !gtk_widget_get_realized(g_surface.window))
         return false;
     for (int i = 0; i < 50 && gtk_events_pending(); ++i) gtk_main_iteration_do(FALSE);
-    GdkWindow* win = gtk_widget_get_window(g_surface.window);
-    const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);
-    GdkPixbuf* pix = gdk_pixbuf_get_from_window(win, 0, 0, w, h);
-    if (!pix) return false;
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        g_object_unref(pix);
-        return false;
-    }
-    std::fprintf(f, "P6\n%d %d\n255\n", w, h);
-    const int stride = gdk_pixbuf_get_rowstride(pix), channels = gdk_pixbuf_get_n_channels(pix);
-    const guchar* data = gdk_pixbuf_get_pixels(pix);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::fwrite(data + y * stride + x * channels, 1, 3, f);
-    std::fclose(f);
-    g_object_unref(pix);
-    return true;
+    return SaveGdkWindow(gtk_widget_get_window(g_surface.window), path);
 }
 
 void SetFileDialogProbe(std::function<std::optional<std::string>(const FileDialogProbe&)> probe) {

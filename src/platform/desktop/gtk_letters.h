@@ -8,6 +8,7 @@
 #include "platform/win/win.h"
 
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GdkWindow GdkWindow;
 
 namespace desktop {
 
@@ -25,5 +26,7 @@ void InstallLetterViews();
 // Runs a modal GTK loop: while body runs, the client's queued messages are dispatched (not the
 // per-frame work), as in the message boxes (gtk_backend.cpp).
 void RunModal(const std::function<void()>& body);
+// Writes what a window shows, its children included, as a binary PPM.
+bool SaveGdkWindow(GdkWindow* window, const char* path);
 
 } // namespace desktop
