@@ -627,6 +627,8 @@ public:
             }
         } else if (IsDialogWindow(hwnd)) {
             dialogView_.DialogShown(hwnd, visible);
+        } else {
+            desktop::ShowControlView(hwnd, visible);
         }
     }
     void WindowMoved(HWND) override {

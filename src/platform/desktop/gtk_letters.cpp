@@ -791,6 +791,10 @@ void InstallLetterViews() {
     });
 }
 
+void ShowControlView(HWND control, bool visible) {
+    if (View* v = g_views.Find(control)) gtk_widget_set_visible(v->outer, visible);
+}
+
 std::string ControlViewText(HWND control) {
     View* v = g_views.Find(control);
     if (!v) return {};

@@ -23,6 +23,8 @@ struct GameSurface {
 void SetGameSurface(const GameSurface* surface);
 // Installs the control view, the common dialogs and the printers of the desktop.
 void InstallLetterViews();
+// A control of the game window was shown or hidden.
+void ShowControlView(HWND control, bool visible);
 // Runs a modal GTK loop: while body runs, the client's queued messages are dispatched (not the
 // per-frame work), as in the message boxes (gtk_backend.cpp).
 void RunModal(const std::function<void()>& body);
