@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 timgm6mb-soundfont
   libsecret-1-dev libsodium-dev gnome-keyring dbus-x11 libsecret-tools
   xvfb xauth imagemagick netpbm
+  cups printer-driver-cups-pdf poppler-utils libreoffice-writer-nogui xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

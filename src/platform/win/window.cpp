@@ -385,6 +385,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
     const WindowClass* cls = FindClass(className);
+    // The system's own classes ("EDIT") exist without being registered by the program.
+    if (!cls && platform::RegisterSystemClass(className)) cls = FindClass(className);
     if (!cls || !cls->wc.lpfnWndProc) return nullptr;
     if (parent && !IsLive(parent)) return nullptr;
     if (x == CW_USEDEFAULT) x = 0;
@@ -450,9 +452,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd) {
     if (!IsLive(hwnd) || hwnd->destroying) return FALSE;
     HWND parent = hwnd->parent;
+    const bool hadFocus = g_focus && IsDescendant(hwnd, g_focus);
     DestroyTree(hwnd);
     if (parent) std::erase(parent->children, hwnd);
     if (!g_active && !g_topLevel.empty()) Activate(g_topLevel.front());
+    // Keys that went to a child that is gone go to its main window again.
+    if (hadFocus && parent && IsLive(parent)) {
+        HWND top = parent;
+        while (top->parent) top = top->parent;
+        SetFocus(top);
+    }
     return TRUE;
 }
 
