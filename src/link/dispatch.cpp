@@ -12,6 +12,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/util/util.h"
+#include "town/cards/cards.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
 
@@ -102,19 +103,19 @@ constexpr HostMessageType kTypes[] = {
     {0x65, "ScriptSignal", nullptr, D::ToHost, 0, false, nullptr},
     {0x66, "FlagChange", "FlagChange", D::Both, 6, false, HandleFlagChange},
     {0x67, "ItemQuery", "ResItemQuery", D::Both, 6, false, nullptr},
-    {0x68, "CardLobbyEnter", "CardLobbyEnter", D::Both, 23, false, nullptr},
-    {0x69, "CardLobbyLeave", "CardLobbyLeave", D::Both, 3, false, nullptr},
-    {0x6A, "CardTableJoin", "ResCardTableJoin", D::Both, 3, false, nullptr},
-    {0x6B, nullptr, "CardLobbySeatTaken", D::FromHost, 27, false, nullptr},
-    {0x6C, nullptr, "CardLobbySeatFreed", D::FromHost, 7, false, nullptr},
+    {0x68, "CardLobbyEnter", "CardLobbyEnter", D::Both, 23, false, HandleCardLobbyEnter},
+    {0x69, "CardLobbyLeave", "CardLobbyLeave", D::Both, 3, false, HandleCardLobbyLeave},
+    {0x6A, "CardTableJoin", "ResCardTableJoin", D::Both, 3, false, HandleResCardTableJoin},
+    {0x6B, nullptr, "CardLobbySeatTaken", D::FromHost, 27, false, HandleCardLobbySeatTaken},
+    {0x6C, nullptr, "CardLobbySeatFreed", D::FromHost, 7, false, HandleCardLobbySeatFreed},
     {0x6D, "CardTableLeave", nullptr, D::ToHost, 0, false, nullptr},
-    {0x6E, nullptr, "CardTableSit", D::FromHost, 25, false, nullptr},
-    {0x6F, nullptr, "CardTableExit", D::FromHost, 2, false, nullptr},
-    {0x70, "CardAction", "CardChoices", D::Both, 11, false, nullptr},
-    {0x71, nullptr, "CardGold", D::FromHost, 5, false, nullptr},
-    {0x72, nullptr, "CardBet", D::FromHost, 7, false, nullptr},
-    {0x73, nullptr, "CardDeal", D::FromHost, 9, false, nullptr},
-    {0x74, nullptr, "CardRound", D::FromHost, 1, false, nullptr},
+    {0x6E, nullptr, "CardTableSit", D::FromHost, 25, false, HandleCardTableSit},
+    {0x6F, nullptr, "CardTableExit", D::FromHost, 2, false, HandleCardTableExit},
+    {0x70, "CardAction", "CardChoices", D::Both, 11, false, HandleCardChoices},
+    {0x71, nullptr, "CardGold", D::FromHost, 5, false, HandleCardGold},
+    {0x72, nullptr, "CardBet", D::FromHost, 7, false, HandleCardBet},
+    {0x73, nullptr, "CardDeal", D::FromHost, 9, false, HandleCardDeal},
+    {0x74, nullptr, "CardRound", D::FromHost, 1, false, HandleCardRound},
     {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false, nullptr},
     {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, nullptr}, // join: 14 + name
     {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, nullptr},  // joined: 195

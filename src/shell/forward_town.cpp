@@ -1,5 +1,6 @@
 #include "shell/forward.h"
 #include "toolkit/ui/hover_label.h"
+#include "town/cards/cards.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
 
@@ -23,6 +24,13 @@ bool DeleteConfirmPending() { return g_deleteConfirmPending != 0; }
 void FreeCharList() { ::FreeCharList(); }
 void DrawStatisticsScreen() { ::DrawStatisticsScreen(); }
 void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
+void CardTableScreenInit() { ::CardTableScreenInit(); }
+void CardTableClick(int x, int y) { ::CardTableClick(x, y); }
+void CardLobbyScreenInit() { ::CardLobbyScreenInit(); }
+bool CardSeatRequestPending() { return g_cardSeatRequestPending != 0; }
+void SetCardSeatRequestPending() { g_cardSeatRequestPending = 1; }
+int CardSelectedTable() { return g_cardSelectedTable; }
+void CardSelectTableRow(int x, int y) { ::CardSelectTableRow(x, y); }
 
 } // namespace fwd
 
@@ -75,12 +83,5 @@ void UpdateMailHoverLabel(int x, int y) {
     Called("UpdateMailHoverLabel", x, y);
     ::UpdateMailHoverLabel(x, y, &g_coopHover);
 }
-void CardTableScreenInit() { Called("CardTableScreenInit"); }
-void CardTableClick(int a, int b) { Called("CardTableClick", a, b); }
-void CardLobbyScreenInit() { Called("CardLobbyScreenInit"); }
-bool CardSeatRequestPending() { return Answer("CardSeatRequestPending") != 0; }
-void SetCardSeatRequestPending() { Called("SetCardSeatRequestPending"); }
-int CardSelectedTable() { return Answer("CardSelectedTable"); }
-void CardSelectTableRow(int a, int b) { Called("CardSelectTableRow", a, b); }
 
 } // namespace fwd

@@ -9,6 +9,7 @@
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "town/cards/cards.h"
 #include "town/town_screens.h"
 
 namespace {
@@ -225,18 +226,20 @@ TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {
     ASSERT_EQ(CallsNamed("ShowGameMessage").size(), 1u);
     EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "You must select a table first.");
     EXPECT_EQ(CallsNamed("ShowGameMessage")[0].a, 251);
+    EXPECT_EQ(g_cardSeatRequestPending, 0);
     Calls().clear();
-    ClickScreen(300, 100, nullptr);
-    EXPECT_TRUE(WasCalled("CardSelectTableRow"));
-    fwd::SetAnswer("CardSelectedTable", 4);
+    ClickScreen(300, 100, nullptr); // the third row
+    EXPECT_EQ(g_cardSelectedTable, 2);
     Calls().clear();
     ClickScreen(50, 290, nullptr);
-    EXPECT_TRUE(WasCalled("SetCardSeatRequestPending"));
+    EXPECT_EQ(g_cardSeatRequestPending, 1);
+    ASSERT_EQ(CallsNamed("ShowGameMessage").size(), 1u);
     EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "Requesting seat at table.");
-    fwd::SetAnswer("CardSeatRequestPending", 1);
     Calls().clear();
     ClickScreen(50, 290, nullptr);
+    ClickScreen(300, 130, nullptr);
     EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(g_cardSelectedTable, 2);
 }
 
 TEST_F(ClickTest, ExitPortalEndsTheGame) {
