@@ -105,6 +105,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
+        } else if (std::string problem; ParseCardSetting(key, value, settings.cards, problem)) {
+            if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
         }
@@ -130,6 +132,8 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
+    CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
+                            &chars);
     if (settings.greeting.empty()) return;
     // The greeting follows the first character list after each login, when the game window
     // that shows it exists.
