@@ -15,7 +15,9 @@
 #include "common/screens.h"
 #include "host/card_world.h"
 #include "host/frame_codec.h"
+#include "lib/assets.h"
 #include "link/dispatch.h"
+#include "link/senders.h"
 #include "link/vqlink.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
@@ -25,6 +27,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "town/cards/cards.h"
 
@@ -44,8 +47,25 @@ inline Bytes LastSent() {
     return frames[0].payload;
 }
 
+// A message of the client's that no card code sends: what LastSent shows when nothing else went.
+inline const Bytes kMark = {0x65};
+inline void MarkLink() { MVDUScriptSignal(); }
+
 inline host::DealtCard C(int rank, int suit = 0) {
     return {static_cast<uint8_t>(suit), static_cast<uint8_t>(rank)};
+}
+
+// Pixels of the shown image over a rectangle (edges included).
+inline Bytes Shown(int minx, int maxx, int miny, int maxy) {
+    Bytes out;
+    for (int y = miny; y <= maxy; ++y)
+        for (int x = minx; x <= maxx; ++x) out.push_back(kit::ShownFrame().pixels[y * 640 + x]);
+    return out;
+}
+inline int CountShown(int minx, int maxx, int miny, int maxy, uint8_t colour) {
+    int n = 0;
+    for (uint8_t v : Shown(minx, maxx, miny, maxy)) n += v == colour;
+    return n;
 }
 
 class CardTest : public shelltest::ShellTest {
@@ -62,6 +82,8 @@ protected:
         std::memcpy(g_ownChar.name, "Aldric", 7);
         g_ownChar.gold = 250;
         g_ownChar.portrait = 2;
+        g_ownPlayerIndex = 1;
+        g_exitMessage = nullptr;
     }
     void TearDown() override {
         fwd::CloseResourceArchives();
@@ -91,18 +113,6 @@ protected:
         Dispatch(host::CardChoicesPayload(b));
     }
 
-    // Pixels of the shown image over a rectangle (edges included).
-    static Bytes Shown(int minx, int maxx, int miny, int maxy) {
-        Bytes out;
-        for (int y = miny; y <= maxy; ++y)
-            for (int x = minx; x <= maxx; ++x) out.push_back(kit::ShownFrame().pixels[y * 640 + x]);
-        return out;
-    }
-    static int CountShown(int minx, int maxx, int miny, int maxy, uint8_t colour) {
-        int n = 0;
-        for (uint8_t v : Shown(minx, maxx, miny, maxy)) n += v == colour;
-        return n;
-    }
 };
 
 } // namespace cardtest
