@@ -83,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const int y = at < size ? data[at++] * 480 / 256 : 0;
             if (op == 0xF0 && g_currentScreen == SCR_CARD_TABLE) CardTableClick(x, y);
             if (op == 0xF1 && g_currentScreen == SCR_CARD_LOBBY) CardSelectTableRow(x, y);
-            if (op == 0xF2) Open(g_currentScreen == SCR_CARD_TABLE ? SCR_CARD_LOBBY : SCR_CARD_TABLE);
+            if (op == 0xF2)
+                Open(g_currentScreen == SCR_CARD_TABLE ? SCR_CARD_LOBBY : SCR_CARD_TABLE);
         } else {
             const size_t length = at < size ? data[at++] : 0;
             std::vector<uint8_t> payload = {static_cast<uint8_t>(0x68 + op % 13)};

@@ -112,7 +112,6 @@ protected:
         b[9] = note;
         Dispatch(host::CardChoicesPayload(b));
     }
-
 };
 
 } // namespace cardtest

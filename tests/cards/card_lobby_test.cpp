@@ -42,15 +42,14 @@ TEST_F(CardTest, TableRowsListTheSeatedPlayers) {
         int full;
     };
     const Seat seats[] = {
-        {20, 0, 2, "Grimble", 0}, {21, 0, 4, "Osric", 0},    {22, 0, 1, "Hilde", 0},
-        {23, 1, 0, "Dealer", 0},  {24, 10, 5, "Wat", 1},     {25, 12, 3, "Far Away", 0},
+        {20, 0, 2, "Grimble", 0}, {21, 0, 4, "Osric", 0}, {22, 0, 1, "Hilde", 0},
+        {23, 1, 0, "Dealer", 0},  {24, 10, 5, "Wat", 1},  {25, 12, 3, "Far Away", 0},
         {26, 29, 5, "Last", 1},
     };
     for (const Seat& s : seats)
-        Dispatch(host::CardSeatTakenPayload(static_cast<uint16_t>(s.ident),
-                                            static_cast<uint16_t>(s.table),
-                                            static_cast<uint8_t>(s.seat),
-                                            static_cast<uint8_t>(s.full), s.name));
+        Dispatch(host::CardSeatTakenPayload(
+            static_cast<uint16_t>(s.ident), static_cast<uint16_t>(s.table),
+            static_cast<uint8_t>(s.seat), static_cast<uint8_t>(s.full), s.name));
     EXPECT_EQ(g_exitMessage, nullptr);
     EXPECT_EQ(CardTableRowNames(0), "Hilde, Grimble, Osric");
     EXPECT_EQ(CardTableRowNames(1), "-  Table Empty  -"); // only the dealer's seat is taken

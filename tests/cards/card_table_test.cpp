@@ -35,7 +35,10 @@ TEST_F(CardTest, HandCountLines) {
         {"king, queen, five", 2, {{12, 11, 4}}, {}, "Hand Count: Bust"},
         {"seven cards, three aces", 2, {{1, 1, 1, 0, 0, 0, 2}}, {}, "Hand Count: 12"},
         {"dealer's hole card", 0, {{0, 12}, {false, true}}, {}, "Hand Count: ???"},
-        {"dealer's hole card and a bust", 0, {{12, 12, 12}, {false, true, true}}, {},
+        {"dealer's hole card and a bust",
+         0,
+         {{12, 12, 12}, {false, true, true}},
+         {},
          "Hand Count: ???"},
         {"dealer shown", 0, {{9, 6}}, {}, "Hand Count: 17"},
         {"split: axe and nines", 3, {{0, 12}}, {8, 8}, "Hand Count: BA!/18"},
@@ -87,14 +90,14 @@ TEST_F(CardTest, SeatsShowWhatTheirPanelsHold) {
     EXPECT_EQ(g_cardSeats[2].portrait, 2);
     EXPECT_EQ(g_cardSeats[1].occupied, 0);
     // Large yellow words on the empty panels and the dealer's.
-    EXPECT_GT(CountShown(131, 259, 2, 35, 251), 60);  // DEALER
-    EXPECT_GT(CountShown(261, 389, 2, 35, 251), 40);  // EMPTY
+    EXPECT_GT(CountShown(131, 259, 2, 35, 251), 60);         // DEALER
+    EXPECT_GT(CountShown(261, 389, 2, 35, 251), 40);         // EMPTY
     EXPECT_EQ(CountShown(1, 129, 241, 478, 251) > 20, true); // the own name and gold
     // The portrait fills its 61 x 57 place and stays inside its panel.
     const Bytes portrait = Shown(3, 63, 242, 298);
     EXPECT_LT(std::count(portrait.begin(), portrait.end(), kFelt), 20);
     EXPECT_EQ(CountShown(66, 129, 242, 246, kFelt), 64 * 5); // right of it: felt
-    EXPECT_EQ(Shown(130, 130, 0, 479), Bytes(480, 253));    // the panel lines
+    EXPECT_EQ(Shown(130, 130, 0, 479), Bytes(480, 253));     // the panel lines
     EXPECT_EQ(Shown(70, 391, 240, 240), Bytes(322, 253)); // the portrait's frame, then the groove
 
     // A face-down card shows the back, a face-up one the face with its rank and suit.

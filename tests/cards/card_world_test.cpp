@@ -3,12 +3,6 @@
 // loopback client speaks the host's own codec, so no client code takes part.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,8 +11,8 @@
 #include "host/basic_world.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
-#include "host/frame_codec.h"
 #include "host/host_settings.h"
+#include "host/raw_client.h"
 #include "host/scripted_host.h"
 
 namespace {
@@ -36,12 +30,12 @@ TEST(CardSettings, PlayersAndSeed) {
                                                 "card-player = Wat\n"
                                                 "card-player = Grimble, 0, 2\n"
                                                 "card-player = Hilde, 3, 5, 1, 4\n"
-                                                "card-player = Twin, 0, 2\n"       // 5: taken
-                                                "card-player = Nobody, 30, 1\n"    // table
-                                                "card-player = Nobody, 1, 0\n"     // seat
-                                                "card-player = Nobody, 1\n"        // fields
+                                                "card-player = Twin, 0, 2\n"           // 5: taken
+                                                "card-player = Nobody, 30, 1\n"        // table
+                                                "card-player = Nobody, 1, 0\n"         // seat
+                                                "card-player = Nobody, 1\n"            // fields
                                                 "card-player = ABCDEFGHIJKLMNOPQRST\n" // 20
-                                                "card-player = Lady, 1, 1, 2, 0\n" // gender
+                                                "card-player = Lady, 1, 1, 2, 0\n"     // gender
                                                 "card-seed = many\n",
                                                 s);
     EXPECT_EQ(s.cards.seed, 77u);
@@ -81,8 +75,8 @@ TEST(CardSettings, HandValues) {
         std::vector<int> ranks;
         int value;
     };
-    const Case cases[] = {{{0, 12}, 21}, {{0, 0, 8}, 21}, {{0, 12, 11}, 21}, {{0, 0}, 12},
-                          {{12, 11, 1}, 22}, {{0, 5}, 17}, {{0, 5, 9}, 17}, {{}, 0}};
+    const Case cases[] = {{{0, 12}, 21},     {{0, 0, 8}, 21}, {{0, 12, 11}, 21}, {{0, 0}, 12},
+                          {{12, 11, 1}, 22}, {{0, 5}, 17},    {{0, 5, 9}, 17},   {{}, 0}};
     for (const Case& c : cases) {
         std::vector<DealtCard> cards;
         for (int r : c.ranks) cards.push_back(R(r));
@@ -90,64 +84,32 @@ TEST(CardSettings, HandValues) {
     }
 }
 
-// A loopback client of the host, speaking the host's own codec.
+// A loopback client of the host that sends one message and takes its answers: up to and
+// including the next CardChoices or seat refusal, or, for messages without such an end (the
+// lobby's news, a selection, leaving a table), until the host is quiet.
 class Client {
 public:
-    explicit Client(const std::string& address) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(host::kWorldPort);
-        ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~Client() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool Connected() const { return m_fd >= 0; }
-    // Sends and collects the answers: up to and including the next CardChoices or seat
-    // refusal, or, for messages without such an end (the lobby's news, a selection, leaving a
-    // table), until the host is quiet for 200 ms.
+    explicit Client(const std::string& address) : m_raw(address) {}
+    bool Connected() const { return m_raw.Connected(); }
     std::vector<Bytes> Ask(const Bytes& payload) {
-        const bool untilQuiet = payload[0] == 0x68 || payload[0] == 0x6D || payload[0] == 0x29;
-        const Bytes wire = host::EncodeFrame(m_sequence++, payload);
-        if (::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(wire.size()))
-            return {};
-        std::vector<Bytes> got;
-        uint8_t buffer[4096];
-        for (int quiet = 0; quiet < (untilQuiet ? 4 : 100);) {
-            while (!m_pending.empty()) {
-                got.push_back(std::move(m_pending.front()));
-                m_pending.erase(m_pending.begin());
-                const Bytes& f = got.back();
-                if (!untilQuiet && (f[0] == 0x70 || (f[0] == 0x6A && f[1] == 0))) return got;
-            }
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) {
-                ++quiet;
-                continue;
-            }
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            for (auto& f : m_decoder.Feed(std::span(buffer, static_cast<size_t>(n))))
-                if (f.crcOk) m_pending.push_back(std::move(f.payload));
-        }
-        return got;
+        if (!m_raw.Send(payload)) return {};
+        if (payload[0] == 0x68 || payload[0] == 0x6D || payload[0] == 0x29)
+            return m_raw.ReceiveUntil(nullptr);
+        return m_raw.ReceiveUntil(
+            [](const Bytes& m) { return m[0] == 0x70 || (m[0] == 0x6A && m[1] == 0); });
     }
 
 private:
-    int m_fd = -1;
-    uint8_t m_sequence = 0;
-    host::FrameDecoder m_decoder;
-    std::vector<Bytes> m_pending;
+    host::RawClient m_raw;
 };
 
 Bytes Action(int action, int bet = 0) {
-    return {0x70, static_cast<uint8_t>(action), static_cast<uint8_t>(bet & 0xFF),
-            static_cast<uint8_t>((bet >> 8) & 0xFF), 0, 0};
+    return {0x70,
+            static_cast<uint8_t>(action),
+            static_cast<uint8_t>(bet & 0xFF),
+            static_cast<uint8_t>((bet >> 8) & 0xFF),
+            0,
+            0};
 }
 
 std::array<uint8_t, 10> Buttons(std::initializer_list<int> on, uint8_t note = 0) {
@@ -204,7 +166,7 @@ protected:
 
 TEST_F(CardWorldTest, LobbyReportsTheSettingsAndGrantsFreeSeats) {
     host::CardSettings s;
-    s.players = {{"Wat", -1, 0}, {"A", 4, 1}, {"B", 4, 2}, {"C", 4, 3},
+    s.players = {{"Wat", -1, 0}, {"A", 4, 1}, {"B", 4, 2},          {"C", 4, 3},
                  {"D", 4, 4},    {"E", 4, 5}, {"Osric", 0, 1, 0, 6}};
     Start(s);
     const auto idents = world->PlayerIdents();
@@ -244,19 +206,30 @@ TEST_F(CardWorldTest, RoundsPayWhatTheHandsAreWorth) {
         {"black axe", {R(0), R(8), R(12), R(6)}, {}, 115, "Black Axe! You win 15 gold."},
         {"push", {R(12), R(12), R(11), R(11)}, {2}, 100, "Push: your 10 gold come back."},
         {"bust", {R(12), R(6), R(5), R(9), R(9)}, {1}, 90, "Bust: the dealer takes your 10 gold."},
-        {"dealer busts", {R(12), R(5), R(6), R(9), R(12)}, {2}, 110,
+        {"dealer busts",
+         {R(12), R(5), R(6), R(9), R(12)},
+         {2},
+         110,
          "The dealer busts: you win 10 gold."},
         {"dealer wins", {R(9), R(9), R(6), R(9)}, {2}, 90, "The dealer wins with 20."},
         {"double", {R(4), R(8), R(5), R(7), R(12)}, {4}, 120, "You win 20 gold."},
-        {"split", {R(7), R(9), R(7, 1), R(6), R(2), R(12), R(11)}, {5, 1, 2}, 120,
+        {"split",
+         {R(7), R(9), R(7, 1), R(6), R(2), R(12), R(11)},
+         {5, 1, 2},
+         120,
          "You win 10 gold."},
-        {"insurance against black axe", {R(9), R(12), R(8), R(0)}, {3}, 100,
+        {"insurance against black axe",
+         {R(9), R(12), R(8), R(0)},
+         {3},
+         100,
          "The dealer's Black Axe takes your 10 gold."},
-        {"no insurance, no black axe", {R(9), R(4), R(8), R(0), R(1)}, {7, 2}, 110,
+        {"no insurance, no black axe",
+         {R(9), R(4), R(8), R(0), R(1)},
+         {7, 2},
+         110,
          "You win 10 gold."},
         {"insurance lost", {R(9), R(4), R(8), R(0), R(1)}, {3, 2}, 105, "You win 10 gold."},
-        {"hit to twenty-one stands", {R(4), R(9), R(5), R(7), R(9)}, {1}, 110,
-         "You win 10 gold."},
+        {"hit to twenty-one stands", {R(4), R(9), R(5), R(7), R(9)}, {1}, 110, "You win 10 gold."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -324,7 +297,8 @@ TEST_F(CardWorldTest, RefusalsAndPasses) {
     Sit();
     // Too much, nothing, and a choice that is not on offer.
     auto answers = client->Ask(Action(0, 500));
-    EXPECT_EQ(Texts(answers), std::vector<std::string>{"You do not have enough gold to bet 500 gold."});
+    EXPECT_EQ(Texts(answers),
+              std::vector<std::string>{"You do not have enough gold to bet 500 gold."});
     EXPECT_EQ(answers.back(), kBetting);
     answers = client->Ask(Action(0, 0));
     EXPECT_EQ(Texts(answers), std::vector<std::string>{"The dealer does not take that bet."});
@@ -344,8 +318,9 @@ TEST_F(CardWorldTest, RefusalsAndPasses) {
     answers = client->Ask(Action(9));
     EXPECT_NE(std::find(answers.begin(), answers.end(), host::CardBetPayload(3, 0, 10)),
               answers.end());
-    EXPECT_NE(std::find(answers.begin(), answers.end(), host::CardDealPayload(3, 0, 0, 0, 1, 1, R(9))),
-              answers.end());
+    EXPECT_NE(
+        std::find(answers.begin(), answers.end(), host::CardDealPayload(3, 0, 0, 0, 1, 1, R(9))),
+        answers.end());
     EXPECT_EQ(answers.back(), kBetting);
     EXPECT_EQ(world->Gold(), 100);
     EXPECT_EQ(world->Requests().back(), "action 9 0");

@@ -161,8 +161,7 @@ TEST_F(CardScenario, FromTheCastleToATableAndBack) {
              seen.goldAfterSplitRound = g_ownChar.gold;
              headless::Click(500, 460);
          }},
-        {"back in the lobby",
-         [&] { return on(SCR_CARD_LOBBY)() && g_cardTables[3].full; },
+        {"back in the lobby", [&] { return on(SCR_CARD_LOBBY)() && g_cardTables[3].full; },
          [&] {
              seen.picturesFreed = !CardPicturesLoaded();
              headless::Click(235, 290);
@@ -247,18 +246,18 @@ TEST_F(CardScenario, FromTheCastleToATableAndBack) {
     for (const auto& m : server->Received())
         if (m.type() >= 0x68 && m.type() <= 0x74) cardMessages.push_back(m.payload);
     const std::vector<Bytes> expected = {
-        {0x68},                         // the lobby opens
-        {0x6A, 5, 0},                   // Go To Table
-        {0x70, 0, 10, 0, 0, 0},         // Deal with the next bet
-        {0x70, 1, 0, 0, 0, 0},          // Hit
-        {0x70, 2, 0, 0, 0, 0},          // Stand
-        {0x70, 0, 10, 0, 0, 0},         // Deal
-        {0x70, 5, 0, 0, 0, 0},          // Split
-        {0x70, 2, 0, 0, 0, 0},          // Stand on the top hand
-        {0x70, 2, 0, 0, 0, 0},          // and on the bottom one
-        {0x6D},                         // Leave Table
-        {0x68},                         // the lobby again
-        {0x69},                         // Exit Lobby
+        {0x68},                 // the lobby opens
+        {0x6A, 5, 0},           // Go To Table
+        {0x70, 0, 10, 0, 0, 0}, // Deal with the next bet
+        {0x70, 1, 0, 0, 0, 0},  // Hit
+        {0x70, 2, 0, 0, 0, 0},  // Stand
+        {0x70, 0, 10, 0, 0, 0}, // Deal
+        {0x70, 5, 0, 0, 0, 0},  // Split
+        {0x70, 2, 0, 0, 0, 0},  // Stand on the top hand
+        {0x70, 2, 0, 0, 0, 0},  // and on the bottom one
+        {0x6D},                 // Leave Table
+        {0x68},                 // the lobby again
+        {0x69},                 // Exit Lobby
     };
     EXPECT_EQ(cardMessages, expected);
     EXPECT_EQ(cards.Gold(), 260);

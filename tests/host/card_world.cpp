@@ -1,10 +1,10 @@
 #include "host/card_world.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "host/basic_world.h"
 #include "host/char_world.h"
+#include "host/host_settings.h"
 
 namespace host {
 namespace {
@@ -37,21 +37,6 @@ enum Action : int {
     kActPass = 9,
 };
 
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
-    int64_t v = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end != text.data() + text.size() || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 void Put16(std::vector<uint8_t>& b, int v) {
     b.push_back(static_cast<uint8_t>(v & 0xFF));
     b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
@@ -80,13 +65,7 @@ bool ParseCardSetting(std::string_view key, std::string_view value, CardSettings
         return true;
     }
     if (key != "card-player") return false;
-    std::vector<std::string_view> f;
-    for (std::string_view rest = value;;) {
-        const auto comma = rest.find(',');
-        f.push_back(Trim(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        rest = rest.substr(comma + 1);
-    }
+    const std::vector<std::string_view> f = Split(value, ',');
     if (f.size() != 1 && f.size() != 3 && f.size() != 5) {
         problem = "a card player is NAME [, TABLE, SEAT [, GENDER, PORTRAIT]]";
         return true;
@@ -430,12 +409,8 @@ std::array<uint8_t, 10> CardWorld::Choices() const {
     std::array<uint8_t, 10> b{};
     switch (m_phase) {
     case Phase::Away: break;
-    case Phase::Betting:
-        b[kDeal] = b[kPass] = b[kLeave] = 1;
-        break;
-    case Phase::Insurance:
-        b[kInsurance] = b[kNoInsurance] = 1;
-        break;
+    case Phase::Betting: b[kDeal] = b[kPass] = b[kLeave] = 1; break;
+    case Phase::Insurance: b[kInsurance] = b[kNoInsurance] = 1; break;
     case Phase::Playing: {
         const Seat& s = m_play[m_seat];
         const Hand& hand = s.hands[m_hand];
@@ -519,7 +494,8 @@ void CardWorld::Act(ScriptedHost& h, int action, int32_t bet) {
         PutOwnGold(OwnGold() - hand.bet);
         hand.bet *= 2;
         h.Send(CardGoldPayload(OwnGold()));
-        h.Send(CardBetPayload(static_cast<uint8_t>(m_seat), static_cast<uint8_t>(m_hand), hand.bet));
+        h.Send(
+            CardBetPayload(static_cast<uint8_t>(m_seat), static_cast<uint8_t>(m_hand), hand.bet));
         DealTo(h, m_seat, m_hand, true);
         NextHand(h);
         break;

@@ -8,7 +8,6 @@
 #include <sstream>
 
 namespace host {
-namespace {
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -35,6 +34,8 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
     out = v;
     return true;
 }
+
+namespace {
 
 // "" when the character line is good, else what is wrong with it.
 std::string ParseCharacter(std::string_view value, CharSheet& sheet) {

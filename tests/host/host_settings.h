@@ -39,9 +39,15 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 // Reads and parses a file; a file that cannot be read is one error.
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
+// The pieces of a settings line, for the areas that read keys of their own.
+std::string_view Trim(std::string_view s);
+std::vector<std::string_view> Split(std::string_view s, char separator);
+// True when the text is a whole number in low..high; then it is in out.
+bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
+
 // The program's world: the basic world with the accounts, the characters, the greeting after
-// the first character list, and the card game. `chars` must outlive the host's handlers; characters it
-// already holds by name are not added again.
+// the first character list, and the card game. `chars` must outlive the host's handlers; characters
+// it already holds by name are not added again.
 void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
 
 } // namespace host

@@ -62,8 +62,18 @@ Image8 CardImage() {
 // Rounded corners: colour 0 lets the table or the card below show through.
 void RoundCorners(Image8& img) {
     const int r = img.width - 1, b = img.height - 1;
-    for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {r, 0}, {r - 1, 0}, {r, 1},
-                              {0, b}, {1, b}, {0, b - 1}, {r, b}, {r - 1, b}, {r, b - 1}})
+    for (const auto& [x, y] : {std::pair{0, 0},
+                               {1, 0},
+                               {0, 1},
+                               {r, 0},
+                               {r - 1, 0},
+                               {r, 1},
+                               {0, b},
+                               {1, b},
+                               {0, b - 1},
+                               {r, b},
+                               {r - 1, b},
+                               {r, b - 1}})
         img.At(x, y) = 0;
     for (const auto& [x, y] : {std::pair{1, 1}, {r - 1, 1}, {1, b - 1}, {r - 1, b - 1}})
         img.At(x, y) = static_cast<uint8_t>(kEdge);

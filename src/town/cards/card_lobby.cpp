@@ -19,6 +19,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "town/cards/card_text.h"
 #include "town/cards/cards.h"
 
 std::array<CardTable, kCardTableCount> g_cardTables{};
@@ -31,6 +32,9 @@ int32_t g_cardSeatRequestPending = 0;
 
 namespace {
 
+using cards::Print;
+using cards::PrintCentred;
+
 constexpr int kLineColour = 243;
 constexpr int kTextColour = 251;
 constexpr int kSelectedColour = 255;
@@ -40,18 +44,6 @@ constexpr int kRowTop = 61, kRowHeight = 18;
 constexpr int kNamesLeft = 69, kNamesRight = 533; // short of the "Full?" column
 // The player list.
 constexpr int kPlayersLeft = 3, kPlayersRight = 276, kPlayersTop = 336, kPlayersBottom = 476;
-
-void Print(HFONT font, int x, int y, int colour, std::string_view text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(font, text.data(), static_cast<int>(text.size()));
-}
-
-void PrintCentred(HFONT font, int x, int y, int colour, std::string_view text) {
-    fg_justify(0, -1);
-    Print(font, x, y, colour, text);
-    fg_justify(-1, -1);
-}
 
 void Line(int x1, int y1, int x2, int y2) {
     fg_move(x1, y1);

@@ -20,6 +20,7 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "toolkit/ui/widgets.h"
+#include "town/cards/card_text.h"
 #include "town/cards/cards.h"
 #include "town/char_card.h"
 
@@ -31,6 +32,9 @@ int32_t g_cardNextBet = 10;
 
 namespace {
 
+using cards::Print;
+using cards::PrintCentred;
+
 constexpr int kTableColour = 166;
 constexpr int kTextColour = 251;
 constexpr int kPanelWidth = 130, kPanelHeight = 239;
@@ -41,7 +45,7 @@ constexpr int kCardStep = 13;
 // A small-font line printed with its bottom at row b takes rows b - 13 .. b + 1.
 constexpr int kLineRise = 13, kLineDrop = 1;
 
-constexpr CardPanelPlace kSeatPlaces[kCardSeats] = {{130, 1},   {1, 1},   {1, 240},
+constexpr CardPanelPlace kSeatPlaces[kCardSeats] = {{130, 1},   {1, 1},     {1, 240},
                                                     {130, 240}, {260, 240}, {260, 1}};
 
 // The pictures of CARDS.RES in the order the table uses them: the four suit marks, the face
@@ -59,7 +63,7 @@ struct CardPicture {
 std::array<CardPicture, kPictureCount> g_pictures;
 bool g_picturesLoaded = false;
 
-constexpr const char* kRankTexts[13] = {"A", "2", "3", "4",  "5", "6", "7",
+constexpr const char* kRankTexts[13] = {"A", "2", "3",  "4", "5", "6", "7",
                                         "8", "9", "10", "J", "Q", "K"};
 
 // The button panel: the choices in drawing order, each with its label, place and width.
@@ -79,18 +83,6 @@ constexpr ButtonPlace kButtonPlaces[] = {
     {CARD_BUTTON_SPLIT, "Split", 520, 426, 100},
     {CARD_BUTTON_LEAVE, "Leave Table", 403, 452, 217},
 };
-
-void Print(HFONT font, int x, int y, int colour, std::string_view text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(font, text.data(), static_cast<int>(text.size()));
-}
-
-void PrintCentred(HFONT font, int x, int y, int colour, std::string_view text) {
-    fg_justify(0, -1);
-    Print(font, x, y, colour, text);
-    fg_justify(-1, -1);
-}
 
 // Puts back from the saved screen the area of a small-font line at row `bottom`.
 void RestoreLine(int x1, int x2, int bottom) {
@@ -160,7 +152,9 @@ void LeaveTable() {
 
 } // namespace
 
-CardPanelPlace CardSeatPlace(int seat) { return ValidSeat(seat) ? kSeatPlaces[seat] : kSeatPlaces[0]; }
+CardPanelPlace CardSeatPlace(int seat) {
+    return ValidSeat(seat) ? kSeatPlaces[seat] : kSeatPlaces[0];
+}
 
 const char* CardRankText(int rank) { return rank >= 0 && rank < 13 ? kRankTexts[rank] : ""; }
 
@@ -222,8 +216,7 @@ void CardSetSeatPlayer(int seat, const char* name, int portrait, int gender, int
 }
 
 void CardSetHandCard(int seat, int index, int faceUp, Card card, int hand) {
-    if (!ValidSeat(seat) || index < 0 || index >= kCardsPerHand || (hand != 0 && hand != 1))
-        return;
+    if (!ValidSeat(seat) || index < 0 || index >= kCardsPerHand || (hand != 0 && hand != 1)) return;
     CardHand& h = g_cardHands[seat];
     (hand ? h.faceUp1 : h.faceUp0)[index] = faceUp;
     (hand ? h.cards1 : h.cards0)[index] = card;
@@ -275,7 +268,9 @@ void DrawCardFace(int x, int y) { DrawPicture(g_pictures[kPicFace], x, y + kCard
 
 void DrawCardBack(int x, int y) { DrawPicture(g_pictures[kPicBack], x, y + kCardHeight); }
 
-void DrawCardRank(int x, int y, int rank) { Print(g_fontSmall, x + 4, y + 15, 0, CardRankText(rank)); }
+void DrawCardRank(int x, int y, int rank) {
+    Print(g_fontSmall, x + 4, y + 15, 0, CardRankText(rank));
+}
 
 void DrawCardSuit(int x, int y, int suit) {
     if (suit < 0 || suit > 3) return;
@@ -289,7 +284,8 @@ void DrawCardPortrait(int portrait, int gender, int x, int y) {
         kit::DecodePcxPicture(data, &pic)) {
         // A picture larger than the place is shown scaled down into it, so that it stays
         // inside its panel.
-        const int w = std::min(pic.width, kPortraitWidth), h = std::min(pic.height, kPortraitHeight);
+        const int w = std::min(pic.width, kPortraitWidth),
+                  h = std::min(pic.height, kPortraitHeight);
         std::vector<uint8_t> image(static_cast<size_t>(w) * h);
         for (int r = 0; r < h; ++r)
             for (int c = 0; c < w; ++c) {

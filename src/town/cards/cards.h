@@ -74,7 +74,7 @@ void CardSetSeatPlayer(int seat, const char* name, int portrait, int gender, int
 void CardSetHandCard(int seat, int index, int faceUp, Card card, int hand);
 // The hand count line of a seat ("Hand Count: 17", "Hand Count: BA!/Bust").
 std::string CardHandCountText(int seat);
-const char* CardRankText(int rank); // "" outside 0..12
+const char* CardRankText(int rank);      // "" outside 0..12
 const char* CardSplitNoteText(int note); // "" for none or an unknown note
 
 void DrawCardSeat(int seat, int paste);
