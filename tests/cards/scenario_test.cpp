@@ -55,12 +55,11 @@ TEST_F(CardScenario, FromTheCastleToATableAndBack) {
                             {"Maelis", 3, 4, 1, 5},
                             {"Garrick", 3, 5}};
     host::CardWorld cards(cardSettings, 1);
-    auto server = shelltest::StartHost("card-scenario", [&](host::ScriptedHost& h) {
-        host::InstallBasicWorld(h);
-        chars.Install(h);
-        cards.Install(h, &chars);
-    });
+    auto server = host::StartTestHost("card-scenario");
     ASSERT_TRUE(server);
+    host::InstallBasicWorld(*server);
+    chars.Install(*server);
+    cards.Install(*server, &chars);
     PointAtHost(*server);
     AnswerConnectAs("Thalia", "secret");
 

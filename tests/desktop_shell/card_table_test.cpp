@@ -71,12 +71,11 @@ TEST_F(DesktopCards, TheTableMidRoundOnTheWindow) {
     host::CardSettings settings;
     settings.players = {{"Grimble", 4, 1, 0, 3}, {"Sigrun", 4, 3, 1, 4}};
     host::CardWorld cards(settings, 1);
-    auto server = StartHost("desktop-cards", [&](host::ScriptedHost& h) {
-        host::InstallBasicWorld(h);
-        chars.Install(h);
-        cards.Install(h, &chars);
-    });
+    auto server = host::StartTestHost("desktop-cards");
     ASSERT_TRUE(server);
+    host::InstallBasicWorld(*server);
+    chars.Install(*server);
+    cards.Install(*server, &chars);
     PointAtHost(*server);
     AnswerConnectAs("Thalia", "secret");
 
