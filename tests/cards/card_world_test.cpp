@@ -229,6 +229,11 @@ TEST_F(CardWorldTest, RoundsPayWhatTheHandsAreWorth) {
          110,
          "You win 10 gold."},
         {"insurance lost", {R(9), R(4), R(8), R(0), R(1)}, {3, 2}, 105, "You win 10 gold."},
+        {"seven cards stand",
+         {R(0), R(9), R(0), R(6), R(1), R(1), R(1), R(1), R(1)},
+         {1, 1, 1, 1, 1},
+         90,
+         "The dealer wins with 17."},
         {"hit to twenty-one stands", {R(4), R(9), R(5), R(7), R(9)}, {1}, 110, "You win 10 gold."},
     };
     for (const Case& c : cases) {

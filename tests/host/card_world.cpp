@@ -13,6 +13,7 @@ constexpr int kDecks = 6;
 constexpr size_t kReshuffleBelow = 40;
 constexpr int32_t kSeatedBet = 10; // what the other players at the table bet
 constexpr int kMaxCardPlayers = 150;
+constexpr size_t kMaxHandCards = 7;
 
 enum Button : int {
     kDeal = 0,
@@ -483,7 +484,8 @@ void CardWorld::Act(ScriptedHost& h, int action, int32_t bet) {
     switch (action) {
     case kActHit:
         DealTo(h, m_seat, m_hand, true);
-        if (BlackAxeValue(hand.cards) >= 21)
+        // The table shows seven cards a hand at the most.
+        if (BlackAxeValue(hand.cards) >= 21 || hand.cards.size() >= kMaxHandCards)
             NextHand(h);
         else
             SendChoices(h);
@@ -599,14 +601,18 @@ void CardWorld::FinishRound(ScriptedHost& h) {
         Seat& seat = m_play[s];
         if (!seat.playing) continue;
         if (s != m_seat)
-            while (BlackAxeValue(seat.hands[0].cards) < 17) DealTo(h, s, 0, true);
+            while (BlackAxeValue(seat.hands[0].cards) < 17 &&
+                   seat.hands[0].cards.size() < kMaxHandCards)
+                DealTo(h, s, 0, true);
         for (int hand = 0; hand < (seat.split ? 2 : 1); ++hand)
             live = live || (BlackAxeValue(seat.hands[hand].cards) <= 21 &&
                             !(BlackAxe(seat.hands[hand]) && !seat.split));
     }
     RevealDealer(h);
     // The dealer draws to 17 while someone still plays against him.
-    while (live && BlackAxeValue(m_play[0].hands[0].cards) < 17) DealTo(h, 0, 0, true);
+    Hand& dealer = m_play[0].hands[0];
+    while (live && BlackAxeValue(dealer.cards) < 17 && dealer.cards.size() < kMaxHandCards)
+        DealTo(h, 0, 0, true);
     Settle(h);
 }
 
