@@ -62,6 +62,12 @@ TEST_F(CardTest, TableRowsListTheSeatedPlayers) {
     EXPECT_GT(RowPixels(0, kListed), RowPixels(2, kListed));
     EXPECT_NE(Shown(540, 586, 242, 257), Shown(540, 586, 224, 239));
 
+    // Rows 0 to 10 only: news of table 11 changes nothing on the screen.
+    const Bytes list = Shown(0, 639, 0, 479);
+    Dispatch(host::CardSeatTakenPayload(27, 11, 1, 0, "Hidden"));
+    EXPECT_EQ(g_cardTables[11].seats[1].ident, 27);
+    EXPECT_EQ(Shown(0, 639, 0, 479), list);
+
     // A seat set free again.
     Dispatch(host::CardSeatFreedPayload(21, 0, 4, 0));
     EXPECT_EQ(CardTableRowNames(0), "Hilde, Grimble");
