@@ -8,7 +8,6 @@
 #include <sstream>
 
 namespace host {
-namespace {
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -35,6 +34,8 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
     out = v;
     return true;
 }
+
+namespace {
 
 // "" when the character line is good, else what is wrong with it.
 std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
@@ -105,6 +106,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
+        } else if (std::string problem; ParseCardSetting(key, value, settings.cards, problem)) {
+            if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
         }
@@ -130,6 +133,8 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
+    CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
+                            &chars);
     if (settings.greeting.empty()) return;
     // The greeting follows the first character list after each login, when the game window
     // that shows it exists.

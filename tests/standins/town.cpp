@@ -1,7 +1,6 @@
-// The town's groups that are not built yet: shops, tavern, mail, cards and the equipment screen.
+// The town's groups that are not built yet: shops, tavern, mail and the equipment screen.
 
 #include "standins.h"
-#include "town/cards/cards.h"
 #include "town/chars/equipment.h"
 #include "town/mail/mail.h"
 #include "town/shops/shops.h"
@@ -52,14 +51,6 @@ bool ReadWindowOpen() { return Answer().readWindowOpen; }
 bool MailNoticeOpen() { return Answer().mailNoticeOpen; }
 bool MailProgressOpen() { return Answer().mailProgressOpen; }
 void RegisterMailHostMessages() {}
-
-int32_t g_cardSeatRequestPending = 0;
-int32_t g_cardSelectedTable = -1;
-void CardTableScreenInit() { Record("CardTableScreenInit"); }
-void CardTableClick(int x, int y) { Record("CardTableClick", x, y); }
-void CardLobbyScreenInit() { Record("CardLobbyScreenInit"); }
-void CardSelectTableRow(int x, int y) { Record("CardSelectTableRow", x, y); }
-void RegisterCardsHostMessages() {}
 
 void DrawEquipmentScreen() { Record("DrawEquipmentScreen"); }
 void ResetEquipmentScroll() { Record("ResetEquipmentScroll"); }
