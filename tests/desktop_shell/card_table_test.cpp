@@ -8,7 +8,6 @@
 
 #include "common/screens.h"
 #include "desktop_shell/window_compare.h"
-#include "host/basic_world.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
 #include "platform/backend.h"
@@ -71,11 +70,8 @@ TEST_F(DesktopCards, TheTableMidRoundOnTheWindow) {
     host::CardSettings settings;
     settings.players = {{"Grimble", 4, 1, 0, 3}, {"Sigrun", 4, 3, 1, 4}};
     host::CardWorld cards(settings, 1);
-    auto server = host::StartTestHost("desktop-cards");
+    auto server = cards.StartTestHostWith("desktop-cards", chars);
     ASSERT_TRUE(server);
-    host::InstallBasicWorld(*server);
-    chars.Install(*server);
-    cards.Install(*server, &chars);
     PointAtHost(*server);
     AnswerConnectAs("Thalia", "secret");
 
@@ -129,18 +125,8 @@ TEST_F(DesktopCards, TheTableMidRoundOnTheWindow) {
         },
     };
     g_tableProbe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = TableProbeProc;
-    wc.lpszClassName = "CardTableProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "CardTableProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                      nullptr, nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunClientWithProbe("CardTableProbe", TableProbeProc);
     g_tableProbe = nullptr;
-    dialogs::SetAnswerer(nullptr);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

@@ -72,18 +72,8 @@ TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "SmokeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "SmokeProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunClientWithProbe("SmokeProbe", ProbeProc);
     g_probe = nullptr;
-    dialogs::SetAnswerer(nullptr);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

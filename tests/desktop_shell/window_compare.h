@@ -2,7 +2,8 @@
 // A screenshot of the game window compared, every pixel and exactly, with the image the client
 // put on the display: the image pixel under each window pixel through the live palette at the
 // whole-factor scale, black in the borders. The software cursor is drawn into the image itself,
-// so it needs no allowance; the X pointer is hidden over the game window.
+// so it needs no allowance; the X pointer is hidden over the game window. And the whole client
+// run with a probe that looks at it from its own thread.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
+#include "platform/win/win.h"
+#include "shell/winmain.h"
 
 namespace shelltest {
 
@@ -76,6 +80,23 @@ inline void CompareWindowWithShownImage(const std::string& shotPath, WindowCompa
                 c.firstMismatch = text;
             }
         }
+}
+
+// Runs the client from WinMain with `probe` as the procedure of a window of the test's own that
+// gets a timer every 100 ms, on the client's thread; the dialogs' answerer is taken away after.
+// WinMain's result, or -1 when the window class could not be registered.
+inline int RunClientWithProbe(const char* className, WNDPROC probe) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = probe;
+    wc.lpszClassName = className;
+    if (!RegisterClass(&wc)) return -1;
+    HWND window =
+        CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    SetTimer(window, 1, 100, nullptr);
+    std::string commandLine;
+    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    dialogs::SetAnswerer(nullptr);
+    return code;
 }
 
 } // namespace shelltest

@@ -268,6 +268,16 @@ void CardWorld::InstallOwned(ScriptedHost& host, std::shared_ptr<CardWorld> worl
     world->InstallOn(host, chars, world);
 }
 
+std::unique_ptr<ScriptedHost> CardWorld::StartTestHostWith(std::string_view name,
+                                                           CharWorld& chars) {
+    auto server = StartTestHost(name);
+    if (!server) return nullptr;
+    InstallBasicWorld(*server);
+    chars.Install(*server);
+    Install(*server, &chars);
+    return server;
+}
+
 void CardWorld::InstallOn(ScriptedHost& host, CharWorld* chars, std::shared_ptr<CardWorld> keep) {
     {
         std::lock_guard lock(m_mutex);

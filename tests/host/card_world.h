@@ -93,6 +93,9 @@ public:
     // The same for a world that the handlers keep alive.
     static void InstallOwned(ScriptedHost& host, std::shared_ptr<CardWorld> world,
                              CharWorld* chars);
+    // A started test host (StartTestHost) with the basic world, `chars` and this game
+    // installed; null when none could be bound.
+    std::unique_ptr<ScriptedHost> StartTestHostWith(std::string_view name, CharWorld& chars);
 
 private:
     struct Hand {

@@ -31,6 +31,8 @@ int32_t g_cardSeatRequestPending = 0;
 
 namespace {
 
+using cards::CopyName;
+using cards::NameOf;
 using cards::Print;
 using cards::PrintCentred;
 
@@ -48,14 +50,6 @@ void Line(int x1, int y1, int x2, int y2) {
     fg_move(x1, y1);
     fg_draw(x2, y2);
 }
-
-// At most 19 characters, so the terminator stays inside the 20-byte field.
-void CopyName(char (&out)[20], const char* name, size_t width) {
-    std::memset(out, 0, sizeof out);
-    if (name) std::memcpy(out, name, strnlen(name, std::min(width, sizeof out - 1)));
-}
-
-std::string_view NameOf(const char (&name)[20]) { return {name, strnlen(name, sizeof name)}; }
 
 bool ValidPlace(int ident, int table, int seat) {
     return ident >= 0 && ident < kCardLobbyPlayers && table >= 0 && table < kCardTableCount &&
@@ -94,7 +88,7 @@ void CardSeatTaken(int ident, int table, int seat, const char* name, int full, i
         return;
     }
     s.ident = static_cast<uint16_t>(ident);
-    CopyName(s.name, name, sizeof s.name);
+    CopyName(s.name, name);
     g_cardTables[table].full = full;
     if (paste && table < kCardTablesListed) DrawCardTableList(1);
 }
@@ -118,7 +112,7 @@ void CardLobbyPlayerJoined(int ident, const char* name, int paste) {
     CardLobbyPlayer& p = g_cardLobbyPlayers[ident];
     if (!p.present) ++g_cardLobbyCount;
     p.present = 1;
-    CopyName(p.name, name, sizeof p.name);
+    CopyName(p.name, name);
     if (paste && ident <= g_cardLobbyLastDrawn) DrawCardLobbyPlayers(1);
 }
 

@@ -32,6 +32,8 @@ int32_t g_cardNextBet = 10;
 
 namespace {
 
+using cards::CopyName;
+using cards::NameOf;
 using cards::Print;
 using cards::PrintCentred;
 
@@ -108,11 +110,6 @@ const std::array<Card, kCardsPerHand>& HandCards(const CardHand& h, int hand) {
 }
 const std::array<int32_t, kCardsPerHand>& HandFaceUp(const CardHand& h, int hand) {
     return hand ? h.faceUp1 : h.faceUp0;
-}
-
-void CopyName(char (&out)[20], const char* name) {
-    std::memset(out, 0, sizeof out);
-    if (name) std::memcpy(out, name, strnlen(name, sizeof out - 1));
 }
 
 void DrawPicture(const CardPicture& p, int x, int bottom) {
@@ -366,7 +363,7 @@ void DrawCardSeat(int seat, int paste) {
         PrintCentred(g_fontLarge, x + 65, y + 30, kTextColour, "DEALER");
     } else {
         DrawCardPortrait(s.portrait, s.gender, x + 2, y + 2);
-        Print(g_fontSmall, x + 65, y + 17, kTextColour, {s.name, strnlen(s.name, sizeof s.name)});
+        Print(g_fontSmall, x + 65, y + 17, kTextColour, NameOf(s.name));
     }
     if (h.active && HandCount(h, 0) > 0) {
         Print(g_fontSmall, x + 10, y + 73, kTextColour, CardHandCountText(seat));

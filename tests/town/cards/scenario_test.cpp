@@ -7,7 +7,6 @@
 
 #include "card_fixture.h"
 #include "common/login_state.h"
-#include "host/basic_world.h"
 #include "host/char_world.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/headless/headless.h"
@@ -55,11 +54,8 @@ TEST_F(CardScenario, FromTheCastleToATableAndBack) {
                             {"Maelis", 3, 4, 1, 5},
                             {"Garrick", 3, 5}};
     host::CardWorld cards(cardSettings, 1);
-    auto server = host::StartTestHost("card-scenario");
+    auto server = cards.StartTestHostWith("card-scenario", chars);
     ASSERT_TRUE(server);
-    host::InstallBasicWorld(*server);
-    chars.Install(*server);
-    cards.Install(*server, &chars);
     PointAtHost(*server);
     AnswerConnectAs("Thalia", "secret");
 
