@@ -220,8 +220,8 @@ int ChildMain(const std::string& mode, const std::string& address, const std::st
     wc.lpfnWndProc = ProbeProc;
     wc.lpszClassName = "BenchProbe";
     RegisterClass(&wc);
-    g_probe = CreateWindowEx(0, "BenchProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                             nullptr, nullptr);
+    g_probe = CreateWindowEx(0, "BenchProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr);
     SetTimer(g_probe, 1, kProbeMs, nullptr);
     std::string commandLine = "PATCHOK";
     WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);

@@ -578,7 +578,10 @@ public:
         // While the box is up the client's queued messages (socket notices, timers) still go
         // through; the per-frame work does not run.
         const guint pump = g_timeout_add(10, PumpClient, nullptr);
+        Closing closing{box, boxCloser_, std::string(text), std::string(caption), type};
+        const guint asking = boxCloser_ ? g_timeout_add(10, AskCloser, &closing) : 0;
         int result = gtk_dialog_run(GTK_DIALOG(box));
+        if (asking) g_source_remove(asking);
         g_source_remove(pump);
         --depth_;
         gtk_widget_destroy(box);
@@ -628,11 +631,29 @@ public:
     void SetBoxAnswerer(desktop::MessageBoxAnswerer answerer) {
         boxAnswerer_ = std::move(answerer);
     }
+    void SetBoxCloser(desktop::MessageBoxAnswerer closer) { boxCloser_ = std::move(closer); }
     GtkWidget* area() const { return area_; }
     kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
 
 private:
+    struct Closing {
+        GtkWidget* box;
+        desktop::MessageBoxAnswerer closer;
+        std::string text, caption;
+        UINT type;
+        bool closed = false;
+    };
+    static gboolean AskCloser(gpointer data) {
+        auto* c = static_cast<Closing*>(data);
+        if (c->closed) return G_SOURCE_CONTINUE;
+        if (const int answer = c->closer(c->text, c->caption, c->type)) {
+            c->closed = true;
+            gtk_dialog_response(GTK_DIALOG(c->box), answer);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
     static gboolean PumpClient(gpointer) {
         MSG msg;
         int budget = 200;
@@ -795,6 +816,7 @@ private:
     std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
     desktop::MessageBoxAnswerer boxAnswerer_;
+    desktop::MessageBoxAnswerer boxCloser_;
 };
 
 GtkBackend* g_gtk = nullptr;
@@ -823,6 +845,10 @@ bool Installed() { return g_gtk != nullptr; }
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
+
+void SetMessageBoxCloser(MessageBoxAnswerer closer) {
+    if (g_gtk) g_gtk->SetBoxCloser(std::move(closer));
 }
 
 bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {
