@@ -47,7 +47,7 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 #ifdef MV_BENCH_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif

@@ -10,6 +10,8 @@ bash scripts/install-deps.sh
 echo "== format and boundary checks"
 bash scripts/check-format.sh
 bash scripts/check-platform-boundary.sh
+python3 scripts/check-layers.py
+python3 scripts/check-layers.py --self-test
 
 run_ctest() {
   # The desktop tests need a display and a secret service of their own.

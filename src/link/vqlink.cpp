@@ -8,9 +8,9 @@
 #endif
 
 #include "common/login_state.h"
+#include "common/program.h"
 #include "link/connection.h"
 #include "link/dispatch.h"
-#include "shell/quit.h"
 #include "toolkit/util/util.h"
 
 VQLink g_link;

@@ -4,22 +4,14 @@
 
 #include <cstdint>
 
+#include "common/program.h"
 #include "platform/win/win.h"
 
 extern int32_t g_ctrlDown;
 extern HDC g_windowDC;
 extern int32_t g_windowPalette;
-extern int32_t g_pendingScreenSwitch;
-extern int32_t g_pendingScreen;
+// A granted tavern entry that waits for the window to be active again.
 extern int32_t g_deferredScreenSwitch;
-extern int32_t g_inputBlocked;
-
-// Private window messages.
-inline constexpr UINT WM_WORLD_SOCKET = WM_USER + 3;
-inline constexpr UINT WM_TAVERN_GRANTED = WM_USER + 4;
-inline constexpr UINT WM_TAVERN_REFUSED = WM_USER + 5;
-inline constexpr UINT WM_TEXT_PROMPT_DONE = WM_USER + 6;
-inline constexpr UINT WM_MESSAGE_DIALOG_BUTTON = WM_USER + 10;
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

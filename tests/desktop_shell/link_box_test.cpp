@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 constexpr UINT kSocketMessage = WM_USER + 3;
+
+// The text of the last TextMsg the link delivered.
+char g_hostText[1000] = {};
+
+void KeepText(const uint8_t* payload, int length) {
+    std::fill(std::begin(g_hostText), std::end(g_hostText), '\0');
+    for (int i = 0; i + 2 < length && i < 999 && payload[2 + i] != 0; ++i)
+        g_hostText[i] = static_cast<char>(payload[2 + i]);
+}
 
 LRESULT SocketProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kSocketMessage) return DefWindowProc(hwnd, message, wParam, lParam);
@@ -99,6 +109,10 @@ TEST(DesktopLinkBox, DataArrivingWhileAParseShowsABoxIsReadAfterTheParse) {
     g_worldSocket = s;
     g_link.SetSocket(s);
     g_link.SetWindow(window);
+    InstallProgramCalls(); // a fatal text goes to the connecting dialog's box
+    RegisterLinkHostMessages();
+    static constexpr HostMessageClaim kClaims[] = {{0x02, KeepText}};
+    ClaimHostMessages(kClaims);
     g_connectDialog = window; // stands for the connecting dialog, whose box ends the start
     g_hostText[0] = '\0';
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -14,17 +15,39 @@
 #include <vector>
 
 #include "common/login_state.h"
+#include "common/program.h"
 #include "host/frame_codec.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
 #include "link_support.h"
-#include "shell/connect.h"
-#include "shell/quit.h"
 #include "toolkit/util/util.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// What the frames delivered: the text of the last TextMsg, kept as the shell's handler keeps it
+// (at most 999 characters).
+char g_hostText[1000] = {};
+
+void KeepText(const uint8_t* payload, int length) {
+    std::fill(std::begin(g_hostText), std::end(g_hostText), '\0');
+    const int limit = std::min(length - 2, static_cast<int>(sizeof g_hostText) - 1);
+    for (int i = 0; i < limit && payload[2 + i] != 0; ++i)
+        g_hostText[i] = static_cast<char>(payload[2 + i]);
+}
+
+// The link's own claim and the probe, once in the process before any case runs.
+class LinkClaims : public ::testing::Environment {
+public:
+    void SetUp() override {
+        RegisterLinkHostMessages();
+        static constexpr HostMessageClaim kClaims[] = {{0x02, KeepText}};
+        ClaimHostMessages(kClaims);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kLinkClaims =
+    ::testing::AddGlobalTestEnvironment(new LinkClaims);
 
 // A TextMsg of n bytes in all whose text is a run of one letter, NUL last.
 Bytes TextMessage(size_t n, char letter = 'a') {
@@ -185,7 +208,9 @@ struct FatalCase {
 };
 
 Bytes Frame(Bytes body) {
-    Bytes wire = {0x7F};
+    Bytes wire;
+    wire.reserve(body.size() + 2);
+    wire.push_back(0x7F);
     wire.insert(wire.end(), body.begin(), body.end());
     wire.push_back(0xE0);
     return wire;
@@ -395,7 +420,8 @@ TEST_F(LinkOverTcp, VirtualTimeWaitsForASlowHostAnswer) {
 TEST_F(LinkOverTcp, DataArrivingWhileAParseShowsABoxIsReadAfterTheParse) {
     ASSERT_NO_FATAL_FAILURE(Connect());
     ResetExit();
-    g_connectDialog = window; // stands for the connecting dialog, whose box ends the start
+    // The shell's end while the connecting dialog is up: the dialog's box with the exit text.
+    SetProgramCalls({.quitGame = [] { MessageBox(nullptr, g_exitMessage, "Error...", MB_OK); }});
     std::string textWhileBoxUp = "box never shown";
     int boxes = 0;
     headless::OnMessageBox([&](const headless::RecordedMessageBox&) {
@@ -414,7 +440,7 @@ TEST_F(LinkOverTcp, DataArrivingWhileAParseShowsABoxIsReadAfterTheParse) {
     bad[bad.size() - 2] = 0x42;
     server->SendRaw(bad);
     Run([] { return g_hostText[0] == 'b'; });
-    g_connectDialog = nullptr;
+    SetProgramCalls({});
     ASSERT_GE(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, "Comm Error: Stream Socket Integretity Failure");
     EXPECT_EQ(headless::MessageBoxes().size(), 1u) << headless::MessageBoxes().back().text;

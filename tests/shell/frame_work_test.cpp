@@ -1,13 +1,18 @@
 // The idle loop's per-frame work: when it runs, the tavern's drinks, the palette cycling.
 
-#include <string_view>
 #include <vector>
 
 #include "common/screens.h"
 #include "shell/frame_work.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "standins.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
+#include "town/tavern/tavern.h"
+#include "world/viewer/map_viewer.h"
 
 namespace {
 
@@ -17,14 +22,34 @@ class FrameWorkTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        standin::Reset();
         g_appActive = 1;
         g_frameWorkOn = 1;
         g_drunkenness = g_drinkOrdered = g_paletteCycling = 0;
         SeedRandomRange(7);
     }
-    static int Said(const std::string& text) {
+    void TearDown() override {
+        DeleteChatBox();
+        ShellTest::TearDown();
+    }
+    // The tavern with its chat box, as the player sees it.
+    static void EnterTavernScreen() {
+        fg_vbinit();
+        fg_vbopen(fg_vballoc(640, 480));
+        fg_setclip(0, 639, 0, 479);
+        InitFontsAndTooltips();
+        g_currentScreen = SCR_TAVERN;
+        CreateChatBox(6, 634, 297, 472);
+    }
+    // Chat box lines that start with text (a longer line wraps onto more), in its colour.
+    static int Said(const std::string& text, int colour = -1) {
         int n = 0;
-        for (const Call& c : CallsNamed("ShowChatLine")) n += c.text == text;
+        for (int i = 0; i < g_textLines.count; ++i) {
+            const TextLine& line = g_textLines.entries[static_cast<size_t>(i)];
+            if (std::string(line.text.get()).rfind(text, 0) != 0) continue;
+            EXPECT_TRUE(colour < 0 || line.colour == colour) << line.text.get();
+            ++n;
+        }
         return n;
     }
 };
@@ -35,17 +60,16 @@ TEST_F(FrameWorkTest, InactiveLoopRunsTheWorkOnlyOnTheChallengeArena) {
         SCOPED_TRACE(screen);
         g_appActive = 0;
         g_currentScreen = screen;
-        fwd::SetAnswer("TextPromptOpen", 1); // the work blinks the prompt's caret
-        Calls().clear();
-        fwd::g_forwardTrace = [](const char* name, long, long, const char*) {
-            if (std::string(name) == "BlinkTextPromptCaret") PostQuitMessage(0);
-        };
+        g_commentEditorOpen = 1; // the work blinks the editor's caret
+        standin::OnCall([](const standin::Call& call) {
+            if (call.name == "BlinkMapCommentCaret") PostQuitMessage(0);
+        });
         headless::At(headless::NowMs() + 500, [] { PostQuitMessage(0); });
         const uint64_t start = headless::NowMs();
         RunMessageLoop();
         // The work ends the loop at once; without it the loop waits until the quit at 500 ms.
         EXPECT_EQ(headless::NowMs() - start >= 500, screen != SCR_CHALLENGE_ARENA);
-        fwd::g_forwardTrace = Record;
+        standin::OnCall(nullptr);
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
@@ -53,7 +77,7 @@ TEST_F(FrameWorkTest, InactiveLoopRunsTheWorkOnlyOnTheChallengeArena) {
 }
 
 TEST_F(FrameWorkTest, DrinksArriveAfterTheirDelay) {
-    g_currentScreen = SCR_TAVERN;
+    EnterTavernScreen();
     ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock); // armed at start
     headless::AdvanceClock(5);
     g_drinkOrdered = 1;
@@ -72,23 +96,18 @@ TEST_F(FrameWorkTest, DrinksArriveAfterTheirDelay) {
 }
 
 TEST_F(FrameWorkTest, SoberCharactersNeverShoutAndDrunkOnesAtMostEveryThirtySeconds) {
-    g_currentScreen = SCR_TAVERN;
+    EnterTavernScreen();
     for (int i = 0; i < 600; ++i) {
         RunFrameWork();
         headless::AdvanceClock(1000);
     }
-    EXPECT_TRUE(CallsNamed("ShowChatLine").empty());
+    EXPECT_EQ(g_textLines.count, 0);
     g_drunkenness = 1000; // stays drunk throughout
     for (int i = 0; i < 600; ++i) {
         RunFrameWork();
         headless::AdvanceClock(1000);
     }
-    int shouts = 0;
-    for (const Call& c : CallsNamed("ShowChatLine")) {
-        EXPECT_EQ(c.text.rfind("You shout: ", 0), 0u);
-        EXPECT_EQ(c.a, 251);
-        ++shouts;
-    }
+    const int shouts = Said("You shout: ", 251);
     EXPECT_GE(shouts, 1);
     EXPECT_LE(shouts, 21); // 600 s at one chance per 30 s
 }
@@ -139,7 +158,6 @@ struct PolledWork {
         runs.push_back(headless::NowMs());
     }
 };
-PolledWork* g_work = nullptr;
 
 // The loop sleeps until the work's next deadline: over one second of the virtual clock every
 // run comes exactly when it falls due, and the loop waits once between two runs; with nothing
@@ -164,17 +182,14 @@ TEST_F(FrameWorkTest, LoopWakesWhenThePolledWorkFallsDueAndOtherwiseSleeps) {
         work.countdown = c.countdown;
         work.periodMs = c.periodMs;
         work.Start();
-        g_work = &work;
-        fwd::g_forwardTrace = [](const char* name, long, long, const char*) {
-            const std::string_view n(name);
-            if (n == "BattleFrame" || n == "ArenaLobbyTick") g_work->Poll();
-        };
+        standin::OnCall([&work](const standin::Call& call) {
+            if (call.name == "BattleFrame" || call.name == "ArenaLobbyTick") work.Poll();
+        });
         const uint64_t start = headless::NowMs();
         const uint64_t waits = g_messageLoopWaits;
         headless::At(start + 1000, [] { PostQuitMessage(0); });
         RunMessageLoop();
-        fwd::g_forwardTrace = Record;
-        g_work = nullptr;
+        standin::OnCall(nullptr);
 
         ASSERT_EQ(work.runs.size(), c.runs);
         for (size_t k = 0; k < work.runs.size(); ++k)

@@ -16,7 +16,7 @@
 #include "shell/quit.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 
 namespace {
 

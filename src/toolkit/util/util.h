@@ -50,6 +50,11 @@ int TimerElapsed(TickTimer* timer);
 // One-shot countdown on the process clock: arm it by storing a positive number of milliseconds
 // into *counter; it returns 1 once they have passed, and keeps returning 1 until rearmed.
 int ClockTimerElapsed(int32_t* counter, int32_t* lastClock);
+// The two numbers of one such countdown.
+struct ClockPair {
+    int32_t counter;
+    int32_t lastClock;
+};
 
 // The message loop sleeps between passes of the per-frame work until the earliest time one of
 // the timers polled in the pass falls due: every poll of a TickTimer or a countdown notes when
