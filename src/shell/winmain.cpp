@@ -182,12 +182,22 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
-        ++g_messageLoopWaits;
+        PaceWindowTimer();
         if (g_frameWorkOn && (g_appActive || g_currentScreen == SCR_CHALLENGE_ARENA)) {
+            BeginPolledPass();
             RunFrameWork();
-            WaitMessageTimeout(kFrameWorkWaitMs);
+            const auto due = PolledPassDeadline();
+            const long now = ProcessClock();
+            if (due && *due <= now) continue; // due again at once: the next pass runs now
+            ++g_messageLoopWaits;
+            if (due) {
+                WaitMessageTimeout(static_cast<DWORD>(*due - now));
+            } else {
+                WaitMessage();
+            }
             continue;
         }
+        ++g_messageLoopWaits;
         WaitMessage();
     }
 }
@@ -304,7 +314,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     InitFontsAndTooltips();
     InstallHoverLabelPairs();
 
-    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 1, kWindowTimerMs, nullptr);
     ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
 
     g_initDone = 1;
