@@ -14,6 +14,7 @@
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "town/mail/mail.h"
 
 int32_t g_pingPending = 0;
 int32_t g_pingSequence = 0;
@@ -87,12 +88,12 @@ constexpr HostMessageType kTypes[] = {
     {0x55, "AttrChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false, nullptr}, // learned: 9
     {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false, nullptr},   // sold: 9
-    {0x58, nullptr, "MailboxNo", D::FromHost, 21, false, nullptr},
-    {0x59, "MailSend", "ResMailSend", D::Both, 2, false, nullptr},
-    {0x5A, "MailList", "ResMailList", D::Both, 2, false, nullptr},
-    {0x5B, "MailRead", "ResMailRead", D::Both, 7, false, nullptr},
-    {0x5C, "MailDelete", "ResMailDelete", D::Both, 1, false, nullptr},
-    {0x5D, nullptr, "MailNotify", D::FromHost, 21, false, nullptr},
+    {0x58, nullptr, "MailboxNo", D::FromHost, 21, false, HandleMailboxNo},
+    {0x59, "MailSend", "ResMailSend", D::Both, 2, false, HandleResMailSend},
+    {0x5A, "MailList", "ResMailList", D::Both, 2, false, HandleResMailList},
+    {0x5B, "MailRead", "ResMailRead", D::Both, 7, false, HandleResMailRead},
+    {0x5C, "MailDelete", "ResMailDelete", D::Both, 1, false, HandleResMailDelete},
+    {0x5D, nullptr, "MailNotify", D::FromHost, 21, false, HandleMailNotify},
     {0x5E, "PointsChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x5F, "CounterChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x60, "PtyTrigger", "PtyTrigger", D::Both, 33, false, nullptr},

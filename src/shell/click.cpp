@@ -137,7 +137,8 @@ void Coop(int x, int y) {
     if (fwd::ReadWindowOpen()) return fwd::ReadWindowClick(x, y);
     switch (CoopHotSpotAt(x, y)) {
     case 0:
-        if (const int letter = fwd::LetterIdAt(x, y); letter >= 0) fwd::MVDUMailRead(letter);
+        if (const int icon = fwd::LetterIconAt(x, y); icon >= 0)
+            fwd::MVDUMailRead(fwd::LetterIdOfIcon(icon));
         break;
     case 1: fwd::OpenComposeWindow(); break;
     case 2:

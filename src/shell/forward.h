@@ -104,7 +104,7 @@ void MVDUTavEntry(int tavern);
 void MVDUTextMsg(const char* text);
 void MVDULevelUp();
 void MVDUMailList();
-void MVDUMailRead(int letterId);
+void MVDUMailRead(uint32_t letterId);
 void MVDUCharPortrait(int portrait);
 void MVDUCardTableJoin(int table);
 void MVDUCardLobbyLeave();
@@ -169,7 +169,8 @@ void MailNoticeClick(int x, int y);
 void ComposeWindowClick(int x, int y);
 void ReadWindowClick(int x, int y);
 void OpenComposeWindow();
-int LetterIdAt(int x, int y); // -1 when no letter icon is there
+int LetterIconAt(int x, int y); // -1 when no letter icon is there
+uint32_t LetterIdOfIcon(int icon);
 void DrawMailbox();
 void UpdateMailHoverLabel(int x, int y);
 void CardTableScreenInit();

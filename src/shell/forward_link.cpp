@@ -15,7 +15,7 @@ void MVDUTavEntry(int tavern) { ::MVDUTavEntry(static_cast<uint8_t>(tavern)); }
 void MVDUTextMsg(const char* text) { ::MVDUTextMsg(text); }
 void MVDULevelUp() { ::MVDULevelUp(); }
 void MVDUMailList() { ::MVDUMailList(); }
-void MVDUMailRead(int letterId) { ::MVDUMailRead(static_cast<uint32_t>(letterId)); }
+void MVDUMailRead(uint32_t letterId) { ::MVDUMailRead(letterId); }
 void MVDUCharPortrait(int portrait) { ::MVDUCharPortrait(static_cast<uint8_t>(portrait)); }
 void MVDUCardTableJoin(int table) { ::MVDUCardTableJoin(static_cast<uint16_t>(table)); }
 void MVDUCardLobbyLeave() { ::MVDUCardLobbyLeave(); }

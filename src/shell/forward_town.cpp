@@ -2,6 +2,7 @@
 #include "toolkit/ui/hover_label.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "town/mail/mail.h"
 
 namespace fwd {
 
@@ -23,6 +24,17 @@ bool DeleteConfirmPending() { return g_deleteConfirmPending != 0; }
 void FreeCharList() { ::FreeCharList(); }
 void DrawStatisticsScreen() { ::DrawStatisticsScreen(); }
 void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
+bool ComposeWindowOpen() { return ::ComposeWindowOpen(); }
+bool ReadWindowOpen() { return ::ReadWindowOpen(); }
+bool MailNoticeOpen() { return ::MailNoticeOpen(); }
+bool MailProgressOpen() { return ::MailProgressOpen(); }
+void MailNoticeClick(int x, int y) { ::MailNoticeClick(x, y); }
+void ComposeWindowClick(int x, int y) { ::ComposeWindowClick(x, y); }
+void ReadWindowClick(int x, int y) { ::ReadWindowClick(x, y); }
+void OpenComposeWindow() { ::OpenComposeWindow(); }
+int LetterIconAt(int x, int y) { return ::LetterIconAt(x, y); }
+uint32_t LetterIdOfIcon(int icon) { return ::LetterIdOfIcon(icon); }
+void DrawMailbox() { ::DrawMailbox(); }
 
 } // namespace fwd
 
@@ -58,19 +70,6 @@ void EquipMouseUp(int a, int b) { Called("EquipMouseUp", a, b); }
 void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }
 void DrawEquipmentScreen() { Called("DrawEquipmentScreen"); }
 void ResetEquipmentScroll() { Called("ResetEquipmentScroll"); }
-bool ComposeWindowOpen() { return Answer("ComposeWindowOpen") != 0; }
-bool ReadWindowOpen() { return Answer("ReadWindowOpen") != 0; }
-bool MailNoticeOpen() { return Answer("MailNoticeOpen") != 0; }
-bool MailProgressOpen() { return Answer("MailProgressOpen") != 0; }
-void MailNoticeClick(int a, int b) { Called("MailNoticeClick", a, b); }
-void ComposeWindowClick(int a, int b) { Called("ComposeWindowClick", a, b); }
-void ReadWindowClick(int a, int b) { Called("ReadWindowClick", a, b); }
-void OpenComposeWindow() { Called("OpenComposeWindow"); }
-int LetterIdAt(int a, int b) {
-    Called("LetterIdAt", a, b);
-    return Answer("LetterIdAt");
-}
-void DrawMailbox() { Called("DrawMailbox"); }
 void UpdateMailHoverLabel(int x, int y) {
     Called("UpdateMailHoverLabel", x, y);
     ::UpdateMailHoverLabel(x, y, &g_coopHover);

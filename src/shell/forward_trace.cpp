@@ -14,7 +14,7 @@ std::map<std::string, int, std::less<>>& Answers() {
 }
 // What a stand-in answers before anyone sets it: nothing open, nothing hit.
 int DefaultAnswer(std::string_view name) {
-    if (name == "LetterIdAt" || name == "CardSelectedTable") return -1;
+    if (name == "CardSelectedTable") return -1;
     return 0;
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "town/mail/mail.h"
 
 // The calls into the toolkit's text, widgets, pop-ups and chat. Each reports its call to the
 // shell's trace (for the routing tests) before it forwards.
@@ -130,8 +131,8 @@ void DrawChatBox() {
 }
 bool ChatBoxExists() { return g_textWindow != nullptr; }
 void ChatBoxRepeatTick() { TextWindowRepeatTick(g_textWindow); }
-void ClearMailboxNumber() { Called("ClearMailboxNumber"); }
-const char* MailboxNumber() { return ""; }
+void ClearMailboxNumber() { ::ClearMailboxNumber(); }
+const char* MailboxNumber() { return g_mailboxNumber.data(); }
 void PrintLarge(int x, int y, int colour, const char* text) {
     if (!text) return;
     fg_setcolor(colour);

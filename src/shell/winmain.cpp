@@ -13,6 +13,7 @@
 #include "platform/dialogs/icons.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "platform/richedit/richedit.h"
 #include "platform/settings/registry.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
@@ -31,6 +32,7 @@ int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
+HMODULE g_richEditLibrary = nullptr;
 int32_t g_screenBuffer = 0;
 int32_t g_initDone = 0;
 int32_t g_appActive = 0;
@@ -99,8 +101,14 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& out, size_t lim
     return ok;
 }
 
+void FreeRichEditLibrary() {
+    if (g_richEditLibrary) FreeLibrary(g_richEditLibrary);
+    g_richEditLibrary = nullptr;
+}
+
 void ReleaseStart() {
     CloseResourceArchives();
+    FreeRichEditLibrary();
     fwd::CloseFgiMutex();
 }
 
@@ -212,7 +220,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         return 1;
     }
 
+    // The mail windows need it; without it they do not open.
+    g_richEditLibrary = LoadLibrary("RICHED32.DLL");
     if (!fwd::CreateFgiMutex()) {
+        FreeRichEditLibrary();
         StopBox("FGI Mutex could not be created.", "Morvandel");
         return 0;
     }
@@ -324,6 +335,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     CloseResourceArchives();
     ShowCursor(TRUE);
     WSACleanup();
+    FreeRichEditLibrary();
     fwd::CloseFgiMutex();
     if (g_exitMessage) StopBox(g_exitMessage, "Morvandel");
     return code;

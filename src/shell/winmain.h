@@ -11,6 +11,8 @@ extern int32_t g_showCommand;
 extern std::array<char, 261> g_startDirectory;
 extern HICON g_smallIcon;
 extern HICON g_bigIcon;
+// "RICHED32.DLL", held from the start to the end for the mail windows.
+extern HMODULE g_richEditLibrary;
 extern int32_t g_initDone;
 extern int32_t g_appActive;
 extern int32_t g_screenShown;

@@ -2,6 +2,8 @@
 
 #include "common/char_record.h"
 #include "common/screens.h"
+#include "link/dispatch.h"
+#include "link/senders.h"
 #include "shell/click.h"
 #include "shell/frame_work.h"
 #include "shell/main_window.h"
@@ -9,6 +11,7 @@
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "town/mail/letters.h"
 #include "town/town_screens.h"
 
 namespace {
@@ -249,16 +252,22 @@ TEST_F(ClickTest, ExitPortalEndsTheGame) {
 
 TEST_F(ClickTest, CoopGoesHomeAndMailSpotsReachTheMail) {
     g_currentScreen = SCR_PIGEON_COOP;
-    fwd::SetAnswer("LetterIdAt", 12);
-    ClickScreen(500, 100, nullptr);
-    EXPECT_TRUE(WasCalled("LetterIdAt"));
-    ClickScreen(500, 180, nullptr);
-    EXPECT_TRUE(WasCalled("OpenComposeWindow"));
-    fwd::SetAnswer("MailProgressOpen", 1);
+    // A letter whose id has the top bit set, at icon 1.
+    g_mailboxCount = 2;
+    g_mailbox[1].id = 0x80000012u;
+    g_sendBuffer.fill(0);
+    ClickScreen(490, 100, nullptr);
+    EXPECT_EQ(g_sendBuffer[0], 0x5B);
+    EXPECT_EQ(ReadU32LE(&g_sendBuffer[1]), 0x80000012u);
+    g_sendBuffer.fill(0);
+    ClickScreen(590, 130, nullptr); // icon 9: no letter there
+    EXPECT_EQ(g_sendBuffer[0], 0);
+
+    ShowMailProgress("Sending Letter");
     Calls().clear();
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_PIGEON_COOP);
-    fwd::ClearAnswers();
+    CloseMailProgress();
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     EXPECT_TRUE(WasCalled("ResetHoverLabelColours"));

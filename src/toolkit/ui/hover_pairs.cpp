@@ -3,6 +3,7 @@
 // with the call; a record without a pair shows no label.
 
 #include "toolkit/ui/hover_label.h"
+#include "town/mail/mail.h"
 #include "town/town_screens.h"
 
 void InstallHoverLabelPairs() {
@@ -11,9 +12,8 @@ void InstallHoverLabelPairs() {
     SetHoverLabelPair(g_studyHover, StudyHotSpotAt, StudyHotSpotLabel);
     SetHoverLabelPair(g_gamblingHallHover, GamblingHallHotSpotAt, GamblingHallHotSpotLabel);
     SetHoverLabelPair(g_smithHover, SmithHotSpotAt, SmithHotSpotLabel);
-    // The coop's letters come through SetLetterTipFunctions (LetterIconAt, FormatLetterTip)
-    // when the mailbox lands.
     SetHoverLabelPair(g_coopHover, CoopHotSpotAt, CoopHotSpotLabel);
+    SetLetterTipFunctions(LetterIconAt, FormatLetterTip);
     SetHoverLabelPair(g_westHallHover, WestHallHotSpotAt, WestHallHotSpotLabel);
     SetHoverLabelPair(g_guildHover, GuildHotSpotAt, GuildHotSpotLabel);
     SetHoverLabelPair(g_intersectionHover, IntersectionHotSpotAt, IntersectionHotSpotLabel);
