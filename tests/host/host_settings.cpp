@@ -122,7 +122,8 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
     return ParseHostSettings(text.str(), settings);
 }
 
-std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings) {
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings) {
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);

@@ -42,6 +42,7 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 // The program's world: the basic world with the accounts, the characters, and the greeting
 // after the first character list, and the mail (returned, for tests to look at). `chars` must
 // outlive the host's handlers; characters it already holds by name are not added again.
-std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings);
 
 } // namespace host

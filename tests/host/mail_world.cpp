@@ -96,7 +96,8 @@ bool ParseMailSetting(std::string_view key, std::string_view value, MailSettings
         StoredLetter letter;
         if (f.size() != 6 || f[0].empty() || f[0].size() > 20 || f[1].size() > 20 ||
             f[2].size() > 20 || !ParseWhen(f[3], letter))
-            problem = "a letter is MAILBOX, SENDER, SENDER MAILBOX, YYYY-MM-DD HH:MM, SUBJECT, TEXT";
+            problem =
+                "a letter is MAILBOX, SENDER, SENDER MAILBOX, YYYY-MM-DD HH:MM, SUBJECT, TEXT";
         else {
             letter.mailbox = std::string(f[0]);
             letter.sender = std::string(f[1]);

@@ -49,8 +49,8 @@ class MailWorld : public std::enable_shared_from_this<MailWorld> {
 public:
     explicit MailWorld(MailSettings settings);
 
-    // The mail's handlers (the world must be held by a shared_ptr); the selection's handler that is installed already (CharWorld's) is
-    // kept and followed by the mailbox number.
+    // The mail's handlers (the world must be held by a shared_ptr); the selection's handler that is
+    // installed already (CharWorld's) is kept and followed by the mailbox number.
     void Install(ScriptedHost& host);
 
     // What the client asked for, in order: "list", "read ID", "delete ID",
