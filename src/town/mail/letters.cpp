@@ -193,7 +193,7 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 template <size_t N>
 void PutField(std::array<char, N>& to, std::string_view text) {
     to.fill('\0');
-    std::memcpy(to.data(), text.data(), std::min(text.size(), N - 1));
+    if (!text.empty()) std::memcpy(to.data(), text.data(), std::min(text.size(), N - 1));
 }
 
 void AddressBookLine(std::string_view raw, bool& inSection) {
