@@ -3,12 +3,12 @@
 // input is a sequence of messages, each a length byte and that many payload bytes.
 #include <vector>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "link/dispatch.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/richedit/richedit.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 #include "town/mail/letters.h"

@@ -10,6 +10,8 @@ bash scripts/install-deps.sh
 echo "== format and boundary checks"
 bash scripts/check-format.sh
 bash scripts/check-platform-boundary.sh
+python3 scripts/check-layers.py
+python3 scripts/check-layers.py --self-test
 
 # The print tests print to a PDF queue of their own: cups-pdf writes into a directory of this
 # build, and cupsd (which a fresh machine does not run) is started here.

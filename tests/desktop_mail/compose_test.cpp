@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "lib/assets.h"
 #include "link/dispatch.h"
@@ -19,8 +20,6 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/richedit/richedit.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"

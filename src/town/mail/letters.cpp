@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/program.h"
 #include "link/senders.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
@@ -96,13 +95,13 @@ HWND MakeRichEdit(DWORD extraStyle, int height) {
     return CreateWindowEx(WS_EX_CLIENTEDGE, "RICHEDIT", "",
                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL |
                               ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL | extraStyle,
-                          35, 90, 352, height, g_mainWindow, nullptr, g_instance, nullptr);
+                          35, 90, 352, height, g_mainWindow, nullptr, nullptr, nullptr);
 }
 
 HWND MakeEdit(int x, int y, int width) {
     return CreateWindowEx(WS_EX_CLIENTEDGE, "EDIT", "",
                           WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, x, y, width, 25,
-                          g_mainWindow, nullptr, g_instance, nullptr);
+                          g_mainWindow, nullptr, nullptr, nullptr);
 }
 
 void DestroyChild(HWND& hwnd) {

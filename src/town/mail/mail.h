@@ -31,7 +31,8 @@ void OpenComposeWindow();
 // Asks the host for the letter of an icon.
 void RequestLetter(int icon);
 
-// The host's mail messages.
+// The host's mail messages, claimed at start.
+void RegisterMailHostMessages();
 void HandleMailboxNo(const uint8_t* payload, int length);
 void HandleResMailSend(const uint8_t* payload, int length);
 void HandleResMailList(const uint8_t* payload, int length);

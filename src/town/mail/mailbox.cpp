@@ -341,3 +341,15 @@ void HandleMailNotify(const uint8_t* payload, int length) {
     std::snprintf(text, sizeof text, "** %s just sent you mail!", name.data());
     ShowGameMessage(text, 251);
 }
+
+void RegisterMailHostMessages() {
+    static constexpr std::array<HostMessageClaim, 6> kClaims{{
+        {0x58, HandleMailboxNo},
+        {0x59, HandleResMailSend},
+        {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},
+        {0x5C, HandleResMailDelete},
+        {0x5D, HandleMailNotify},
+    }};
+    ClaimHostMessages(kClaims);
+}
