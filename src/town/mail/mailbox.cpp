@@ -264,18 +264,26 @@ void HandleResMailSend(const uint8_t* payload, int length) {
     }
 }
 
+// A notice under an open letter window's controls could not be closed, and every click of the
+// coop goes to it first: while a letter window is open the list changes without one.
+namespace {
+void ListNotice(const char* text) {
+    if (!ComposeWindowOpen() && !ReadWindowOpen()) ShowMailNotice(text);
+}
+} // namespace
+
 void HandleResMailList(const uint8_t* payload, int length) {
     if (length < 2) return;
     const int count = payload[1];
     if (count < 1) {
         g_mailboxCount = 0;
         DrawMailbox();
-        ShowMailNotice("Your mailbox is empty.");
+        ListNotice("Your mailbox is empty.");
         return;
     }
     if (count == g_mailboxCount) {
         DrawMailbox();
-        ShowMailNotice("You do not have any new email.");
+        ListNotice("You do not have any new email.");
         return;
     }
     if (count > kMaxLetters) {

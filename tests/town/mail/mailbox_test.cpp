@@ -49,6 +49,20 @@ TEST_F(Mailbox, ListsAreTakenWholeOrNotAtAll) {
     }
 }
 
+TEST_F(Mailbox, AListWhileALetterWindowIsOpenShowsNoNoticeToBlockIt) {
+    Deliver(ListMessage({Letter(1)}));
+    OpenComposeWindow();
+    ASSERT_TRUE(ComposeWindowOpen());
+    Deliver(ListMessage({Letter(2)})); // the same count
+    Deliver({0x5A, 0});
+    EXPECT_FALSE(MailNoticeOpen());
+    EXPECT_EQ(g_mailboxCount, 0);
+    ComposeWindowClick(300, 420); // Cancel still reaches the window
+    EXPECT_FALSE(ComposeWindowOpen());
+    Deliver({0x5A, 0});
+    EXPECT_TRUE(MailNoticeOpen());
+}
+
 TEST_F(Mailbox, EntriesKeepTheirFieldsAndAtMostAHundredSubjectBytes) {
     const std::string subject150(150, 'S');
     ListedLetter far = Letter(0xFFFFFFF0u, subject150);
