@@ -31,6 +31,7 @@ void SetUpOnce() {
                                   nullptr, nullptr, nullptr, nullptr);
     LoadLibrary("RICHED32.DLL");
     SaveScreen();
+    RegisterMailHostMessages();
 }
 } // namespace
 
