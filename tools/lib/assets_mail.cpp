@@ -29,8 +29,17 @@ void Sign(Image8& img, int x1, int y1, int x2, int y2, const std::string& text, 
 Image8 PigeonCoop() {
     Image8 img(W, H);
     ScenePalette(img);
-    img.Texture(0, 0, W - 1, 300, kWood + 4, 3, 77);
-    for (int x = 0; x < W; x += 40) img.Line(x, 0, x, 300, static_cast<uint8_t>(kWood + 1));
+    // "Scenic Morvandel": the window, with the sky behind it, in a wooden wall.
+    img.VerticalGradient(24, 163, kSky + 10, kSky + 28);
+    img.Texture(0, 0, W - 1, 23, kWood + 4, 3, 77);
+    img.Texture(0, 24, 10, 300, kWood + 4, 3, 78);
+    img.Texture(98, 24, W - 1, 300, kWood + 4, 3, 79);
+    img.Texture(11, 164, 97, 300, kWood + 4, 3, 80);
+    for (int x = 120; x < W; x += 40) img.Line(x, 0, x, 300, static_cast<uint8_t>(kWood + 1));
+    img.Frame(11, 24, 97, 163, static_cast<uint8_t>(kWood + 14));
+    img.Line(54, 24, 54, 163, static_cast<uint8_t>(kWood + 14));
+    img.Line(11, 94, 97, 94, static_cast<uint8_t>(kWood + 14));
+    img.Text(20, 166, "VIEW", 2, static_cast<uint8_t>(kGold + 15));
     for (int y = 300; y < H; ++y)
         img.Fill(0, y, W - 1, y, static_cast<uint8_t>(kStone + 4 + (y - 300) * 8 / 180));
     // The corner where the mailbox number is printed stays dark.
@@ -50,15 +59,6 @@ Image8 PigeonCoop() {
     Sign(img, 160, 159, 359, 340, "NEW MAIL?", kCloth + 5);
     for (int i = 0; i < 4; ++i)
         img.Fill(180 + i * 45, 200, 210 + i * 45, 240, static_cast<uint8_t>(kGold + 12 - i));
-    // "Scenic Morvandel": the window.
-    img.VerticalGradient(24, 163, kSky + 10, kSky + 28);
-    img.Fill(0, 0, 10, 300, static_cast<uint8_t>(kWood + 4));
-    img.Fill(98, 0, 409, 23, static_cast<uint8_t>(kWood + 4));
-    img.Fill(98, 24, 159, 300, static_cast<uint8_t>(kWood + 4));
-    img.Frame(11, 24, 97, 163, static_cast<uint8_t>(kWood + 14));
-    img.Line(54, 24, 54, 163, static_cast<uint8_t>(kWood + 14));
-    img.Line(11, 94, 97, 94, static_cast<uint8_t>(kWood + 14));
-    img.Text(20, 166, "VIEW", 2, static_cast<uint8_t>(kGold + 15));
     // "Hard Seat" and the door to the town.
     Sign(img, 554, 258, 635, 294, "SEAT", kWood + 6);
     Sign(img, 93, 441, 547, 479, "TOWN OF MORVANDEL", kStone + 10);
