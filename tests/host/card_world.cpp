@@ -5,6 +5,7 @@
 #include "host/basic_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
+#include "host/payload.h"
 
 namespace host {
 namespace {
@@ -37,18 +38,6 @@ enum Action : int {
     kActNoInsurance = 7,
     kActPass = 9,
 };
-
-void Put16(std::vector<uint8_t>& b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& b, int64_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xFF));
-}
-// A fixed-width field, NUL-padded; a name as long as the field fills it.
-void PutName(std::vector<uint8_t>& b, std::string_view name, size_t width) {
-    for (size_t i = 0; i < width; ++i) b.push_back(i < name.size() ? name[i] : 0);
-}
 
 std::string Money(int32_t gold) { return std::to_string(gold) + " gold"; }
 
@@ -117,7 +106,7 @@ int BlackAxeValue(const std::vector<DealtCard>& cards) {
 std::vector<uint8_t> CardLobbyEnterPayload(uint16_t ident, std::string_view name) {
     std::vector<uint8_t> p = {0x68};
     Put16(p, ident);
-    PutName(p, name, 20);
+    PutField(p, name, 20);
     return p;
 }
 
@@ -138,7 +127,7 @@ std::vector<uint8_t> CardSeatTakenPayload(uint16_t ident, uint16_t table, uint8_
     Put16(p, table);
     p.push_back(seat);
     p.push_back(full);
-    PutName(p, name, 20);
+    PutField(p, name, 20);
     return p;
 }
 
@@ -155,7 +144,7 @@ std::vector<uint8_t> CardSeatFreedPayload(uint16_t ident, uint16_t table, uint8_
 std::vector<uint8_t> CardTableSitPayload(uint8_t seat, uint8_t portrait, uint8_t gender,
                                          uint8_t extra, std::string_view name) {
     std::vector<uint8_t> p = {0x6E, seat, portrait, gender, extra};
-    PutName(p, name, 20);
+    PutField(p, name, 20);
     return p;
 }
 

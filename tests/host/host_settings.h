@@ -8,6 +8,7 @@
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
+//   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -20,6 +21,7 @@
 #include "host/basic_world.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
+#include "host/mail_world.h"
 #include "host/scripted_host.h"
 
 namespace host {
@@ -31,6 +33,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     CardSettings cards;
+    MailSettings mail;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -46,8 +49,10 @@ std::vector<std::string_view> Split(std::string_view s, char separator);
 bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
-// the first character list, and the card game. `chars` must outlive the host's handlers;
-// characters it already holds by name are not added again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+// the first character list, the card game and the mail (returned, for tests to look at).
+// `chars` must outlive the host's handlers; characters it already holds by name are not added
+// again.
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings);
 
 } // namespace host

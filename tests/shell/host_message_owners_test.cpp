@@ -17,6 +17,7 @@
 #include "toolkit/ui/recent_names.h"
 #include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "town/mail/mail.h"
 #include "world/script/script.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, and the claims of the subsystems built since: every other type is
+// types themselves, and the mail's and the card game's since they landed: every other type is
 // recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
@@ -43,9 +44,10 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
         {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
         {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
     };
-    const Row kBuiltSince[] = {
-        // The card game.
+    const Row kCards[] = {
         {0x68, HandleCardLobbyEnter},     {0x69, HandleCardLobbyLeave},
         {0x6A, HandleResCardTableJoin},   {0x6B, HandleCardLobbySeatTaken},
         {0x6C, HandleCardLobbySeatFreed}, {0x6E, HandleCardTableSit},
@@ -55,7 +57,7 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kBuiltSince)})
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards)})
             for (const Row& row : rows)
                 if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
