@@ -1,5 +1,6 @@
 #include "shell/forward.h"
 
+#include "world/dungeon/dungeon_view.h"
 #include "world/game_module.h"
 #include "world/map_store.h"
 
@@ -12,8 +13,8 @@ void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() { ::OpenMapFile(); }
 void ShutMapFile() { ::ShutMapFile(); }
 void SaveCurrentMap() { ::SaveCurrentMap(); }
-void Load3DTileSet(int a) { Called("Load3DTileSet", a); }
-void Free3DTileSet() { Called("Free3DTileSet"); }
+void Load3DTileSet(int set) { ::Load3DTileSet(set); }
+void Free3DTileSet() { ::Free3DTileSet(); }
 void EnterDungeonScreen() { Called("EnterDungeonScreen"); }
 void DungeonKey(int a) { Called("DungeonKey", a); }
 void DungeonMouseClick(int a, int b) { Called("DungeonMouseClick", a, b); }
