@@ -4,6 +4,7 @@
 #include "automap_fixture.h"
 #include "town/char_card.h"
 #include "world/game_module.h"
+#include "world_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -322,10 +323,10 @@ TEST_F(AutomapTest, ACrowdMovingAtOnceDoesNotOverflowTheBlitList) {
 
 // The caption of a level: its number and its name.
 std::string Caption(int number, const char* name, size_t nameBytes) {
-    g_gameModule.levelCount = 5;
-    g_gameModule.levels[2].levelNumber = static_cast<int16_t>(number);
-    std::memset(g_gameModule.levels[2].name, 0, sizeof g_gameModule.levels[2].name);
-    std::memcpy(g_gameModule.levels[2].name, name, nameBytes);
+    ModuleLevel& level = TestLevel(2, 5);
+    level.levelNumber = static_cast<int16_t>(number);
+    std::memset(level.name, 0, sizeof level.name);
+    std::memcpy(level.name, name, nameBytes);
     g_dungeonLevel = 2;
     FillScreen(kBackground);
     DrawLevelNameBox(0);

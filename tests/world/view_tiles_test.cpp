@@ -305,9 +305,8 @@ TEST_F(ViewTiles, AnUnreadableTilePaletteKeepsItsRange) {
 }
 
 TEST_F(ViewTiles, ALevelOfAnotherSetReplacesTheTilesAndOnTheScreenItsColours) {
-    g_gameModule.levelCount = 90;
-    g_gameModule.levels[82].levelNumber = 1;
-    g_gameModule.levels[3].levelNumber = 4;
+    TestLevel(82, 90).levelNumber = 1;
+    TestLevel(3, 90).levelNumber = 4;
     Load3DTileSet(-1);
     g_currentScreen = SCR_DUNGEON;
     g_dungeonLevel = 82;
@@ -356,8 +355,10 @@ TEST_F(ViewTiles, GeneratedSetsUseOnlyTheViewsRangesAndLookApart) {
                 ASSERT_TRUE(p >= r.first && p <= r.last) << file << " " << e.name << " " << int(p);
             }
             // Colours only in its own range: any other range taken from it shows magenta.
-            for (const SetRange& other : kRanges)
-                if (&other != &r) EXPECT_TRUE(Magenta(&pic.palette[other.first * 3])) << e.name;
+            for (const SetRange& other : kRanges) {
+                if (&other == &r) continue;
+                EXPECT_TRUE(Magenta(&pic.palette[other.first * 3])) << e.name;
+            }
             if (e.name == "W01.PCX") walls.insert(pic.pixels);
             ++tiles;
         }

@@ -10,6 +10,15 @@
 #include <vector>
 
 #include "shell/quit.h"
+#include "world/game_module.h"
+
+// A level record of the module's store for a test to fill; the store comes back when an earlier
+// test of the same process freed it.
+inline ModuleLevel& TestLevel(int index, int16_t levelCount = 200) {
+    if (!g_gameModule.levels) g_gameModule.levels = std::make_unique<ModuleLevel[]>(200);
+    g_gameModule.levelCount = levelCount;
+    return g_gameModule.levels[index];
+}
 
 class WorldDirTest : public ::testing::Test {
 protected:
