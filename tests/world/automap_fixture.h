@@ -15,16 +15,13 @@
 #include "ui/screen_pixels.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/explored_map.h"
+#include "world_fixture.h"
 
 #include <gtest/gtest.h>
 
 constexpr uint8_t kBackground = 3;
 
-// The bytes of square (x, y) of an explored-map layout: north wall, west wall, kind.
-inline uint8_t* Cell(std::array<uint8_t, 2704>& map, int x, int y) {
-    return &map[static_cast<size_t>(x) * 104 + static_cast<size_t>(y) * 4];
-}
-inline uint8_t* Cell(int x, int y) { return Cell(g_exploredMap, x, y); }
+inline uint8_t* Cell(int x, int y) { return MapCell(g_exploredMap, x, y); }
 
 // Pixels of one colour in a rectangle of the buffer.
 inline int Count(int minx, int maxx, int miny, int maxy, uint8_t colour) {

@@ -24,11 +24,6 @@ inline void WriteWallSets() {
         ASSERT_TRUE(set.Archive(name).WriteFile(name));
 }
 
-// Square (x, y) of a level-map layout: north wall, west wall, kind.
-inline uint8_t* MapSquare(std::array<uint8_t, 2704>& map, int x, int y) {
-    return &map[static_cast<size_t>(x) * 104 + static_cast<size_t>(y) * 4];
-}
-
 class ViewTest : public WorldDirTest {
 protected:
     void SetUp() override {
@@ -56,7 +51,7 @@ protected:
         g_levelMap.fill(0);
         for (int x = 0; x <= 25; ++x)
             for (int y = 0; y <= 25; ++y) {
-                uint8_t* s = MapSquare(g_levelMap, x, y);
+                uint8_t* s = MapCell(g_levelMap, x, y);
                 s[2] = x < 25 && y < 25 ? 1 : 0;
                 if (y == 0 || y == 25) s[0] = 1;
                 if (x == 0 || x == 25) s[1] = 1;
