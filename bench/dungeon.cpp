@@ -13,10 +13,11 @@
 #include "world/explored_map.h"
 #include "world/game_module.h"
 
+#include "screen_memcpy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -24,28 +25,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t kBytes = 640 * 480;
-
-double CpuNs() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e9 + t.tv_nsec;
-}
-
-// CPU nanoseconds of one memcpy of a screen's bytes, measured now.
-double MemcpyNs() {
-    static std::vector<uint8_t> a(kBytes, 1), b(kBytes);
-    constexpr int kRounds = 200;
-    const double start = CpuNs();
-    for (int i = 0; i < kRounds; ++i) {
-        a[i] = static_cast<uint8_t>(i);
-        std::memcpy(b.data(), a.data(), kBytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    return (CpuNs() - start) / kRounds;
-}
 
 // Times the body per iteration in CPU nanoseconds.
 template <typename Body>
@@ -79,12 +58,10 @@ void LoadTiles() {
     if (!loaded) std::abort();
 }
 
-void SetWall(const MapWallRef& w, int code) {
-    g_levelMap[w.x * 104 + w.y * 4 + (w.west ? 1 : 0)] = static_cast<uint8_t>(code);
+uint8_t& WallByte(const MapWallRef& w) {
+    return g_levelMap[w.x * 104 + w.y * 4 + (w.west ? 1 : 0)];
 }
-void SetKind(const MapSquareRef& s, int kind) {
-    g_levelMap[s.x * 104 + s.y * 4 + 2] = static_cast<uint8_t>(kind);
-}
+uint8_t& KindByte(const MapSquareRef& s) { return g_levelMap[s.x * 104 + s.y * 4 + 2]; }
 
 // The bytes of tiles a view of the current level map decodes.
 int64_t ViewCost() {
@@ -99,40 +76,37 @@ int64_t ViewCost() {
 void WorstView() {
     g_dungeonX = 12, g_dungeonY = 12, g_facing = 1;
     std::mt19937 random(7);
+    std::vector<uint8_t*> walls, kinds;
+    for (int w = 0; w < kWallSlots; ++w) walls.push_back(&WallByte(WallSlotWall(w, 12, 12, 1)));
+    for (int s = 0; s < kSquareSlots; ++s)
+        kinds.push_back(&KindByte(SquareSlotSquare(s, 12, 12, 1)));
     std::vector<uint8_t> best;
     int64_t bestCost = -1;
     for (int start = 0; start < 8; ++start) {
         g_levelMap.fill(0);
-        for (int s = 0; s < kSquareSlots; ++s) SetKind(SquareSlotSquare(s, 12, 12, 1), 1);
-        for (int w = 0; w < kWallSlots; ++w)
-            if (start > 0) SetWall(WallSlotWall(w, 12, 12, 1), static_cast<int>(random() % 3));
+        for (uint8_t* k : kinds) *k = 1;
+        if (start > 0)
+            for (uint8_t* w : walls) *w = static_cast<uint8_t>(random() % 3);
         int64_t cost = ViewCost();
+        // Keeps the value of one byte that makes the view costliest.
+        auto climb = [&](uint8_t* byte, std::initializer_list<int> values) {
+            bool better = false;
+            for (int v : values) {
+                const uint8_t old = *byte;
+                *byte = static_cast<uint8_t>(v);
+                const int64_t c = ViewCost();
+                if (c > cost) {
+                    cost = c, better = true;
+                } else {
+                    *byte = old;
+                }
+            }
+            return better;
+        };
         for (bool better = true; better;) {
             better = false;
-            for (int w = 0; w < kWallSlots; ++w)
-                for (int code : {0, 1, 2}) {
-                    const MapWallRef ref = WallSlotWall(w, 12, 12, 1);
-                    const uint8_t old = g_levelMap[ref.x * 104 + ref.y * 4 + (ref.west ? 1 : 0)];
-                    SetWall(ref, code);
-                    const int64_t c = ViewCost();
-                    if (c > cost) {
-                        cost = c, better = true;
-                    } else {
-                        SetWall(ref, old);
-                    }
-                }
-            for (int s = 0; s < kSquareSlots; ++s)
-                for (int kind : {1, 3, 4}) {
-                    const MapSquareRef ref = SquareSlotSquare(s, 12, 12, 1);
-                    const uint8_t old = g_levelMap[ref.x * 104 + ref.y * 4 + 2];
-                    SetKind(ref, kind);
-                    const int64_t c = ViewCost();
-                    if (c > cost) {
-                        cost = c, better = true;
-                    } else {
-                        SetKind(ref, old);
-                    }
-                }
+            for (uint8_t* w : walls) better |= climb(w, {0, 1, 2});
+            for (uint8_t* k : kinds) better |= climb(k, {1, 3, 4});
         }
         if (cost > bestCost) bestCost = cost, best.assign(g_levelMap.begin(), g_levelMap.end());
     }
@@ -147,15 +121,6 @@ void Setup() {
     g_currentScreen = SCR_DUNGEON;
 }
 
-void BM_Memcpy307200(benchmark::State& state) {
-    std::vector<uint8_t> a(kBytes, 1), b(kBytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kBytes);
-}
 BENCHMARK(BM_Memcpy307200);
 
 // The view that decodes the most: every slot's piece laid, as costly as the tiles make it.
@@ -173,8 +138,8 @@ void BM_Draw3DViewAtAWall(benchmark::State& state) {
     Setup();
     g_levelMap.fill(0);
     g_dungeonX = 12, g_dungeonY = 12, g_facing = 1;
-    for (int s = 0; s < kSquareSlots; ++s) SetKind(SquareSlotSquare(s, 12, 12, 1), 1);
-    for (int w : {0, 1, 2}) SetWall(WallSlotWall(w, 12, 12, 1), 1);
+    for (int s = 0; s < kSquareSlots; ++s) KindByte(SquareSlotSquare(s, 12, 12, 1)) = 1;
+    for (int w : {0, 1, 2}) WallByte(WallSlotWall(w, 12, 12, 1)) = 1;
     const double ns = TimeEach(state, [] { Draw3DView(1); });
     Goal(state, ns / MemcpyNs(), 100.0 / 3, "within 33 x memcpy");
 }

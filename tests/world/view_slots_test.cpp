@@ -76,16 +76,11 @@ TEST(ViewSlots, EverySlotShowsTheWallBetweenItsSquaresForEveryFacing) {
     EXPECT_EQ(WallSlotWall(1, 5, 7, 5).x, -1);
 }
 
-std::vector<int> Hidden(const std::array<bool, 24>& flags) {
+template <size_t N>
+std::vector<int> Hidden(const std::array<bool, N>& flags) {
     std::vector<int> out;
-    for (int i = 0; i < 24; ++i)
-        if (!flags[i]) out.push_back(i);
-    return out;
-}
-std::vector<int> Hidden(const std::array<bool, 14>& flags) {
-    std::vector<int> out;
-    for (int i = 0; i < 14; ++i)
-        if (!flags[i]) out.push_back(i);
+    for (size_t i = 0; i < N; ++i)
+        if (!flags[i]) out.push_back(static_cast<int>(i));
     return out;
 }
 

@@ -399,7 +399,8 @@ Image8 Background(const WallSetLook& look) {
         const double z = b > 0 ? 0.5 / b : 99;
         const int s = DistanceShade(z, kBackShades);
         for (int x = 0; x < kW; ++x) {
-            const int speck = Hash(x / 3, y / 2, look.seed) % 5 == 0 ? 1 : 0;
+            // Long patches: the background is decoded whole on every drawing.
+            const int speck = Hash(x / 21, y / 2, look.seed) % 5 == 0 ? 1 : 0;
             img.At(x, y) = static_cast<uint8_t>((y < kCy ? kCeiling : kFarFloor) +
                                                 std::clamp(s - speck, 0, kBackShades - 1));
         }
