@@ -290,9 +290,16 @@ bool InOwnParty(int index) {
     return false;
 }
 
+bool InUse(const PlayerRow& row) { return row.index >= 0; }
+
+// What a drawn record holds for the row's player index.
+uint16_t DrawnIndex(const PlayerRow& row) {
+    return InUse(row) ? static_cast<uint16_t>(row.index) : kNoDrawnUser;
+}
+
 // Solo users and party leaders; a follower is shown by its leader's marker.
 bool IsDrawable(const PlayerRow& row) {
-    return row.index >= 0 && row.groupLink < 0 && !InOwnParty(row.index);
+    return InUse(row) && row.groupLink < 0 && !InOwnParty(row.index);
 }
 
 // Keeps clear of the chat entry. A batch bigger than the blit list (a crowd moving at once)
@@ -452,8 +459,7 @@ void DrawUserMarkersAt(int x, int y, int queue) {
 void RecordDrawnUser(int row) {
     if (row < 0 || row >= static_cast<int>(g_drawnUsers.size())) return;
     const PlayerRow& user = g_userTable[row];
-    g_drawnUsers[row] = DrawnUser{user.x, user.y, user.dungeonLevel, user.facing,
-                                  static_cast<uint16_t>(user.index)};
+    g_drawnUsers[row] = DrawnUser{user.x, user.y, user.dungeonLevel, user.facing, DrawnIndex(user)};
 }
 
 void RedrawAutomapUsers() {
@@ -467,9 +473,9 @@ void RedrawAutomapUsers() {
         const PlayerRow& user = g_userTable[row];
         const DrawnUser old = g_drawnUsers[row];
         const bool drawn = old.playerIndex != kNoDrawnUser;
-        if (!drawn && user.index == -1) continue;
+        if (!drawn && !InUse(user)) continue;
         if (old.x == user.x && old.y == user.y && old.level == user.dungeonLevel &&
-            old.facing == user.facing && old.playerIndex == static_cast<uint16_t>(user.index))
+            old.facing == user.facing && old.playerIndex == DrawnIndex(user))
             continue;
         if (drawn && !OnPlayerSquare(old.x, old.y)) RedrawAutomapCell(old.x, old.y, 1);
         if (IsDrawable(user) && OnCurrentLevel(user.dungeonLevel))
