@@ -13,8 +13,14 @@ void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() { ::OpenMapFile(); }
 void ShutMapFile() { ::ShutMapFile(); }
 void SaveCurrentMap() { ::SaveCurrentMap(); }
-void Load3DTileSet(int set) { ::Load3DTileSet(set); }
-void Free3DTileSet() { ::Free3DTileSet(); }
+void Load3DTileSet(int set) {
+    Called("Load3DTileSet", set);
+    ::Load3DTileSet(set);
+}
+void Free3DTileSet() {
+    Called("Free3DTileSet");
+    ::Free3DTileSet();
+}
 void EnterDungeonScreen() { Called("EnterDungeonScreen"); }
 void DungeonKey(int a) { Called("DungeonKey", a); }
 void DungeonMouseClick(int a, int b) { Called("DungeonMouseClick", a, b); }
