@@ -3,6 +3,7 @@
 #include "world/dungeon/dungeon_view.h"
 #include "world/game_module.h"
 #include "world/map_store.h"
+#include "world/viewer/map_viewer.h"
 
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
@@ -32,16 +33,44 @@ void DumpUserPartyTable() { Called("DumpUserPartyTable"); }
 bool InParty() { return Answer("InParty") != 0; }
 int OwnPartySlot() { return Answer("OwnPartySlot"); }
 void DrawDungeonScreen() { Called("DrawDungeonScreen"); }
-bool CommentEditorOpen() { return Answer("CommentEditorOpen") != 0; }
-void MapCommentEditorKey(int a, int b) { Called("MapCommentEditorKey", a, b); }
-void BlinkMapCommentCaret() { Called("BlinkMapCommentCaret"); }
-void OpenMapViewer() { Called("OpenMapViewer"); }
-void CloseMapViewer() { Called("CloseMapViewer"); }
-void DrawMapViewerScreen() { Called("DrawMapViewerScreen"); }
-void MapViewerClick(int a, int b) { Called("MapViewerClick", a, b); }
-void DragMapComment(int a, int b) { Called("DragMapComment", a, b); }
-void BeginMapCommentDrag(int a, int b) { Called("BeginMapCommentDrag", a, b); }
-void EditMapCommentAt(int a, int b) { Called("EditMapCommentAt", a, b); }
+// A test may also answer "open" for an editor that is not really up.
+bool CommentEditorOpen() { return g_commentEditorOpen != 0 || Answer("CommentEditorOpen") != 0; }
+void MapCommentEditorKey(int a, int b) {
+    Called("MapCommentEditorKey", a, b);
+    ::MapCommentEditorKey(a, b);
+}
+void BlinkMapCommentCaret() {
+    Called("BlinkMapCommentCaret");
+    ::BlinkMapCommentCaret();
+}
+void OpenMapViewer() {
+    Called("OpenMapViewer");
+    ::OpenMapViewer();
+}
+void CloseMapViewer() {
+    Called("CloseMapViewer");
+    ::ShutMapViewer();
+}
+void DrawMapViewerScreen() {
+    Called("DrawMapViewerScreen");
+    ::DrawMapViewerScreen(0);
+}
+void MapViewerClick(int a, int b) {
+    Called("MapViewerClick", a, b);
+    ::MapViewerClick(a, b);
+}
+void DragMapComment(int a, int b) {
+    Called("DragMapComment", a, b);
+    ::DragMapComment(a, b);
+}
+void BeginMapCommentDrag(int a, int b) {
+    Called("BeginMapCommentDrag", a, b);
+    ::BeginMapCommentDrag(a, b);
+}
+void EditMapCommentAt(int a, int b) {
+    Called("EditMapCommentAt", a, b);
+    ::EditMapCommentAt(a, b);
+}
 void DrawNpcScreen() { Called("DrawNpcScreen"); }
 void NpcScreenClick(int a, int b) { Called("NpcScreenClick", a, b); }
 int RunScriptTrigger(int, int, int, int d, int e) {

@@ -60,14 +60,3 @@ int AddMapComment(int mapNo, int colour, int anchorX, int anchorY, int labelX, i
                   const char* text);
 // The palette entry of a colour index 0..4 (others give 255).
 int MapCommentPaletteColour(int colour);
-
-// The label of comment n in the small font: width and height, and whether (x, y) lies in its box
-// (labelX..labelX + width, labelY - height..labelY).
-int MapCommentLabelWidth(int n);
-bool MapCommentLabelContains(int n, int x, int y);
-// Draws the comments of the current character, module and map: every leader first, then every
-// label over them; with paste set, copies the map area to the display.
-void DrawMapComments(int mapNo, int paste);
-// The first comment (table order) of the current character, module and map whose label holds
-// the point; -1 when none.
-int FindMapCommentAt(int mapNo, int x, int y);

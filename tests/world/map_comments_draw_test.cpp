@@ -6,8 +6,8 @@
 #include "platform/kit/fg.h"
 #include "toolkit/ui/text.h"
 #include "world/game_module.h"
-#include "world/map_comments.h"
 #include "world/map_store.h"
+#include "world/viewer/map_comments_draw.h"
 
 namespace {
 

@@ -489,16 +489,22 @@ void RedrawAutomapUsers() {
     g_automapBatch = batch;
 }
 
-void DrawLevelNameBox(int flush) {
-    int number = GetLevelNumber(g_dungeonLevel);
+std::array<char, 64> LevelCaption(int level) {
+    int number = GetLevelNumber(level);
     if (number < -100 || number > 10000) number = 0;
     char name[31] = {};
-    GetLevelName(g_dungeonLevel, name);
+    GetLevelName(level, name);
     // The stored name need not end in a zero.
     const size_t length = strnlen(name, 30);
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "L:%i - %s", number,
+    std::array<char, 64> caption{};
+    std::snprintf(caption.data(), caption.size(), "L:%i - %s", number,
                   length >= 1 && length <= 29 ? name : "Map Naming Error");
+    return caption;
+}
+
+void DrawLevelNameBox(int flush) {
+    const std::array<char, 64> text = LevelCaption(g_dungeonLevel);
+    const char* caption = text.data();
     Fill(kFloorColour, 0, 227, 230, 261);
     fg_setcolor(kWallLight);
     fg_box(0, 227, 230, 261);

@@ -1,8 +1,9 @@
+#include "world/viewer/map_comments_draw.h"
+
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/text.h"
 #include "world/game_module.h"
-#include "world/map_comments.h"
 #include "world/map_store.h"
 
 namespace {
