@@ -131,6 +131,25 @@ void Keep(const CommentEditor& e) {
     }
 }
 
+// The box over the screen it keeps, with the field, the swatches and the buttons.
+void DrawEditorBox() {
+    CommentEditor& e = g_commentEditor;
+    e.under.resize(static_cast<size_t>(kBoxW) * kBoxH);
+    fg_move(kBoxX, kBoxBottom);
+    fg_getimage(e.under.data(), kBoxW, kBoxH);
+    g_frameFaceColour = 252;
+    g_frameLightColour = 253;
+    g_frameShadowColour = 254;
+    DrawBevelFrame(30, 250, 420, 120);
+    fg_justify(-1, -1);
+    PrintShadowed("Map Comment:", 55, 154);
+    PrintShadowed("Comment Color:", 55, 193);
+    DrawSwatches();
+    DrawButton("Erase", 255, 204, 40);
+    DrawButton("Keep", 335, 204, 40);
+    DrawField();
+}
+
 } // namespace
 
 void OpenMapCommentEditor(int comment, int anchorX, int anchorY) {
@@ -148,25 +167,15 @@ void OpenMapCommentEditor(int comment, int anchorX, int anchorY) {
         std::memcpy(e.text.data(), text, static_cast<size_t>(e.length));
     }
     e.caret = e.length;
-    e.under.resize(static_cast<size_t>(kBoxW) * kBoxH);
-    fg_move(kBoxX, kBoxBottom);
-    fg_getimage(e.under.data(), kBoxW, kBoxH);
-
-    g_frameFaceColour = 252;
-    g_frameLightColour = 253;
-    g_frameShadowColour = 254;
-    DrawBevelFrame(30, 250, 420, 120);
-    fg_justify(-1, -1);
-    PrintShadowed("Map Comment:", 55, 154);
-    PrintShadowed("Comment Color:", 55, 193);
-    DrawSwatches();
-    DrawButton("Erase", 255, 204, 40);
-    DrawButton("Keep", 335, 204, 40);
     e.caretShown = true;
-    DrawField();
     e.blinkCounter = kBlinkMs;
+    DrawEditorBox();
     g_commentEditorOpen = 1;
     PasteRect(kBoxX, kBoxX + kBoxW - 1, kBoxBottom - kBoxH + 1, kBoxBottom);
+}
+
+void RedrawMapCommentEditor() {
+    if (g_commentEditorOpen) DrawEditorBox();
 }
 
 void ShutMapCommentEditor(int mode) {

@@ -92,10 +92,16 @@ void ToggleUnknownSquares() {
     DrawMapViewerMap(1);
 }
 
-void XorDragOutline() {
+void DrawDragOutline() {
     const CommentDrag& d = g_commentDrag;
     fg_setcolor(255);
     fg_boxx(d.x, d.x + d.width, d.y - 11, d.y);
+}
+
+// Drawn twice, the outline is gone.
+void XorDragOutline() {
+    const CommentDrag& d = g_commentDrag;
+    DrawDragOutline();
     PasteRect(d.x, d.x + d.width, d.y - 11, d.y);
 }
 
@@ -265,6 +271,10 @@ void DrawMapViewerScreen(int paste) {
     PrintSmall("Next", 251, 590, 444);
     DrawCheckBox();
     DrawButton("Exit", 534, 401, 30);
+    // Drawn anew while a drag or the editor is up (the window came back to the front): they
+    // stay on it.
+    if (g_commentDrag.comment >= 0) DrawDragOutline();
+    RedrawMapCommentEditor();
     if (paste) PasteRect(0, 639, 0, 479);
 }
 

@@ -99,6 +99,8 @@ extern CommentEditor g_commentEditor;
 
 // Opens the editor for comment n (-1: a new one at the anchor).
 void OpenMapCommentEditor(int comment, int anchorX, int anchorY);
+// The box again over a screen drawn anew under it (the window came back to the front).
+void RedrawMapCommentEditor();
 // A left release while the editor is up: a colour swatch, "Erase" or "Keep".
 void MapCommentEditorClick(int x, int y);
 // 0 cancel, 1 keep, 2 erase.
