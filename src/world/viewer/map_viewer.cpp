@@ -58,7 +58,8 @@ void GrabArrow() {
 }
 
 void DrawCheckBox() {
-    RestoreScreenRect(599, 385, 21, 21);
+    // The rings cover the rest; inside them a cleared box shows the hall again.
+    RestoreScreenRect(603, 381, 13, 13);
     fg_setcolor(251);
     if (g_showUnknownSquares) {
         fg_rect(599, 619, 365, 385);
