@@ -1,6 +1,7 @@
 // The map viewer: the map list and its paging, the screen through the screen manager, leaving
 // it, the unknown squares, label placement and drags, and the store's current record while the
 // player browses.
+#include "ui/golden.h"
 #include "viewer_fixture.h"
 
 #include <vector>
@@ -275,6 +276,31 @@ TEST_F(MapViewerTest, ALevelMissingFromTheListEndsTheProgram) {
     EXPECT_EQ(g_currentScreen, SCR_MAP_VIEWER);
     MapViewerClick(kNextX, kArrowY);
     EXPECT_EQ(g_fsmap.index, 0);
+}
+
+// The hall's table under the chat box: the check box, the arrows (the right one mirrored), "Exit"
+// and the count line.
+char PanelSymbol(uint8_t index) {
+    if (index >= 76 && index <= 91) return static_cast<char>('a' + (index - 76));
+    switch (index) {
+    case 0: return '.';
+    case 46: return 'W';
+    case 251: return 'y';
+    case 252: return ' ';
+    case 253: return 'L';
+    case 254: return 'S';
+    case 255: return '#';
+    default: return '?';
+    }
+}
+
+TEST_F(MapViewerTest, ThePictureOfTheControls) {
+    for (int n = 0; n < 5; ++n) Explore({n});
+    Enter(3);
+    Open();
+    MapViewerClick(610, 375);
+    CompareGolden("tests/world/golden/map_viewer_controls.txt",
+                  CaptureGolden(470, 639, 352, 479, PanelSymbol));
 }
 
 TEST(LabelPlace, NewLabelsAndDragsStayOnTheMap) {
