@@ -17,13 +17,13 @@
 #include "world/map_comments.h"
 #include "world/map_store.h"
 
+#include "busy_map.h"
 #include "screen_memcpy.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -31,9 +31,8 @@ namespace {
 
 constexpr int kMaps = 10, kCommentsPerMap = 20;
 
-// Ten maps with every square known, a third of them lava, water or pits, a wall on every side,
-// and twenty comments on each; the viewer open on the first. Once a process: the benchmark runs
-// its body several times.
+// Ten busy maps with twenty comments on each; the viewer open on the first. Once a process: the
+// benchmark runs its body several times.
 void OpenBusyViewer() {
     static bool open = false;
     if (open) return;
@@ -57,16 +56,9 @@ void OpenBusyViewer() {
     for (int i = 0; i < kMaps; ++i) std::strcpy(g_gameModule.levels[i].name, "The Busy Halls");
     OpenMapFile();
     SelectMapFileCharacter(assetgen::MapName20("Bencher").data());
-    std::mt19937 random(11);
     for (int n = kMaps - 1; n >= 0; --n) {
         LoadMapIntoDungeon(n, 7);
-        for (int x = 0; x <= 25; ++x)
-            for (int y = 0; y <= 25; ++y) {
-                uint8_t* c = &g_exploredMap[x * 104 + y * 4];
-                c[0] = static_cast<uint8_t>(1 + random() % 5);
-                c[1] = static_cast<uint8_t>(1 + random() % 5);
-                c[2] = static_cast<uint8_t>(random() % 6);
-            }
+        FillBusyMap(g_exploredMap, 11 + n);
         SaveCurrentMap();
     }
     g_mapComments.Allocate();

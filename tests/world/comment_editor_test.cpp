@@ -275,29 +275,13 @@ TEST_F(CommentEditorTest, TheBoxStaysWhenTheScreenIsDrawnAgain) {
     EXPECT_EQ(std::vector<uint8_t>(kit::BufferPixels().begin(), kit::BufferPixels().end()), closed);
 }
 
-char EditorSymbol(uint8_t index) {
-    switch (index) {
-    case 0: return '.';
-    case 1: return 'a';
-    case 51: return 'r';
-    case 52: return 'b';
-    case 250: return '+';
-    case 251: return 'y';
-    case 252: return ' ';
-    case 253: return 'L';
-    case 254: return 'S';
-    case 255: return '#';
-    default: return '?';
-    }
-}
-
 TEST_F(CommentEditorTest, ThePictureOfTheBox) {
     NewComment(100, 300);
     Press(Chars("Stairs down, mind the pit"));
     Press({kWordLeft});
     Swatch(1);
     CompareGolden("tests/world/golden/comment_editor.txt",
-                  CaptureGolden(30, 450, 130, 250, EditorSymbol));
+                  CaptureGolden(30, 450, 130, 250, ViewerSymbol));
 }
 
 } // namespace

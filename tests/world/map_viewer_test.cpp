@@ -280,27 +280,13 @@ TEST_F(MapViewerTest, ALevelMissingFromTheListEndsTheProgram) {
 
 // The hall's table under the chat box: the check box, the arrows (the right one mirrored), "Exit"
 // and the count line.
-char PanelSymbol(uint8_t index) {
-    if (index >= 76 && index <= 91) return static_cast<char>('a' + (index - 76));
-    switch (index) {
-    case 0: return '.';
-    case 46: return 'W';
-    case 251: return 'y';
-    case 252: return ' ';
-    case 253: return 'L';
-    case 254: return 'S';
-    case 255: return '#';
-    default: return '?';
-    }
-}
-
 TEST_F(MapViewerTest, ThePictureOfTheControls) {
     for (int n = 0; n < 5; ++n) Explore({n});
     Enter(3);
     Open();
     MapViewerClick(610, 375);
     CompareGolden("tests/world/golden/map_viewer_controls.txt",
-                  CaptureGolden(470, 639, 352, 479, PanelSymbol));
+                  CaptureGolden(470, 639, 352, 479, ViewerSymbol));
 }
 
 TEST(LabelPlace, NewLabelsAndDragsStayOnTheMap) {

@@ -31,6 +31,25 @@
 #include "world_fixture.h"
 
 inline constexpr uint32_t kViewerModule = 7;
+
+// The viewer's golden pictures: the interface colours, the comment colours and the hall's wood.
+inline char ViewerSymbol(uint8_t index) {
+    if (index >= 76 && index <= 91) return static_cast<char>('g' + (index - 76));
+    switch (index) {
+    case 0: return '.';
+    case 1: return 'a';
+    case 46: return 'W';
+    case 51: return 'R';
+    case 52: return 'B';
+    case 250: return '+';
+    case 251: return 'y';
+    case 252: return ' ';
+    case 253: return 'L';
+    case 254: return 'S';
+    case 255: return '#';
+    default: return '?';
+    }
+}
 inline constexpr int kViewerLevels = 30;
 
 class ViewerTest : public WorldDirTest {
