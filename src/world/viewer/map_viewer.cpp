@@ -50,7 +50,10 @@ void SetEntry(uint8_t* palette, int index, int r, int g, int b) {
 uint32_t ModuleId() { return g_gameModule.header.moduleId; }
 
 void GrabArrow() {
-    // Drawn with its upper-left corner at the origin, whatever its header says, and taken back.
+    // Drawn with its upper-left corner at the origin, whatever its header says, and taken back;
+    // without the picture the arrows stay empty. The screen is drawn anew after this.
+    fg_setcolor(0);
+    fg_rect(0, kArrowW - 1, 0, kArrowH - 1);
     fg_move(0, 0);
     ShowPcxResource("ARROW.PCX", 11, g_gen2Archive);
     fg_move(0, kArrowH - 1);
