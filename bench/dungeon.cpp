@@ -9,9 +9,9 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "world/dungeon/dungeon_view.h"
+#include "world/dungeon/explored_map.h"
 #include "world/dungeon/view_slots.h"
-#include "world/explored_map.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include "busy_map.h"
 #include "screen_memcpy.h"

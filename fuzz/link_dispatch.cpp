@@ -14,10 +14,11 @@
 
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/program.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
-#include "shell/quit.h"
+#include "shell/host_message_owners.h"
 
 namespace {
 
@@ -73,6 +74,8 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
+    // Every owner's handlers, as the program claims them at start.
+    RegisterHostMessageOwners();
     return 0;
 }
 

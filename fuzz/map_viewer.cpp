@@ -17,11 +17,11 @@
 #include "scratch_dir.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
-#include "world/explored_map.h"
-#include "world/file_formats.h"
-#include "world/game_module.h"
-#include "world/map_comments.h"
-#include "world/map_store.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/file_formats.h"
+#include "world/files/game_module.h"
+#include "world/files/map_comments.h"
+#include "world/files/map_store.h"
 #include "world/viewer/map_comments_draw.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "scratch_dir.h"
 #include "toolkit/graphics/archive.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <algorithm>
 #include <cstring>

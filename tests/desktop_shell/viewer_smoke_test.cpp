@@ -13,12 +13,12 @@
 #include "shell/shell_fixture.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 #include "window_compare.h"
-#include "world/explored_map.h"
-#include "world/game_module.h"
-#include "world/map_comments.h"
-#include "world/map_store.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/game_module.h"
+#include "world/files/map_comments.h"
+#include "world/files/map_store.h"
 #include "world/viewer/map_viewer.h"
 
 namespace {

@@ -3,18 +3,17 @@
 // explored map, an empty user table and the buffer filled with colour 3, so that whatever the
 // automap draws stands out.
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/screen_pixels.h"
 #include "toolkit/ui/text.h"
-#include "ui/screen_pixels.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/explored_map.h"
+#include "world/dungeon/explored_map.h"
 #include "world_fixture.h"
 
 #include <gtest/gtest.h>

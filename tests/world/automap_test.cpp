@@ -2,8 +2,8 @@
 // its clip and copies, the arrow, the users' markers and the level caption; and the map
 // viewer's squares.
 #include "automap_fixture.h"
-#include "town/char_card.h"
-#include "world/game_module.h"
+#include "town/chars/char_card.h"
+#include "world/files/game_module.h"
 #include "world_fixture.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // automap's squares of every kind with bars of every code, its arrows and markers, the level
 // caption, the map viewer's squares, and first-person views at a wall, a door and in a hall.
 #include "automap_fixture.h"
-#include "ui/golden.h"
+#include "toolkit/ui/golden.h"
 #include "view_fixture.h"
 
 #include <cstring>

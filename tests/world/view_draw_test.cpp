@@ -4,8 +4,8 @@
 #include "platform/kit/display.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/screen_pixels.h"
 #include "toolkit/ui/text.h"
-#include "ui/screen_pixels.h"
 #include "view_fixture.h"
 
 #include <algorithm>

@@ -2,14 +2,14 @@
 // The dungeon's pictures under test: a scratch start directory holding the generated wall sets,
 // "DUNGEON.RES" open as the program keeps it, a level map to fill, and the kit fresh.
 
+#include "common/program.h"
 #include "common/world_state.h"
 #include "lib/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 #include "world_fixture.h"
 
 #include <gtest/gtest.h>

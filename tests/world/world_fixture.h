@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/quit.h"
-#include "world/game_module.h"
+#include "common/program.h"
+#include "world/files/game_module.h"
 
 // The bytes of square (x, y) of a map in the level-map layout (north wall, west wall, kind).
 inline uint8_t* MapCell(std::array<uint8_t, 2704>& map, int x, int y) {

@@ -1,14 +1,14 @@
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "platform/kit/fg.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 #include "world/dungeon/dungeon_view.h"
+#include "world/dungeon/explored_map.h"
 #include "world/dungeon/view_support.h"
-#include "world/explored_map.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/view_slots.h"
 #include "world/dungeon/view_support.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <algorithm>
 

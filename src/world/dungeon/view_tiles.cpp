@@ -1,4 +1,4 @@
-#include "shell/quit.h"
+#include "common/program.h"
 #include "toolkit/graphics/archive.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/view_slots.h"

@@ -1,14 +1,13 @@
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/view_slots.h"
 #include "world/dungeon/view_support.h"
-#include "world/first_person_view.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <algorithm>
 

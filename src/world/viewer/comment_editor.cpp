@@ -9,7 +9,7 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/widgets.h"
 #include "toolkit/util/util.h"
-#include "world/map_comments.h"
+#include "world/files/map_comments.h"
 #include "world/viewer/map_comments_draw.h"
 #include "world/viewer/map_viewer.h"
 #include "world/viewer/viewer_draw.h"

@@ -1,10 +1,9 @@
 #include "world/viewer/map_comments_draw.h"
-
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/text.h"
-#include "world/game_module.h"
-#include "world/map_store.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The map comments drawn over the map viewer's map: leaders, labels and the hit test of a label.
 
-#include "world/map_comments.h"
+#include "world/files/map_comments.h"
 
 // The label of comment n in the small font: width and height, and whether (x, y) lies in its box
 // (labelX..labelX + width, labelY - height..labelY).

@@ -13,15 +13,14 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
-#include "toolkit/ui/text_window.h"
 #include "toolkit/ui/widgets.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/explored_map.h"
-#include "world/first_person_view.h"
-#include "world/game_module.h"
-#include "world/map_store.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 #include "world/viewer/map_comments_draw.h"
 #include "world/viewer/viewer_draw.h"
 
@@ -240,9 +239,7 @@ void ShutMapViewer() {
     if (!g_viewerOpen) return;
     if (g_commentEditorOpen) ShutMapCommentEditor(0);
     g_commentDrag = CommentDrag{};
-    TextWindow* window = g_textWindow;
-    g_textWindow = nullptr;
-    DeleteTextWindow(window);
+    DeleteChatBox();
     g_mapComments.Save();
     // The dungeon's explored map and the store's current record were never touched: the maps
     // were only read.
