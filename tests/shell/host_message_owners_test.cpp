@@ -15,6 +15,7 @@
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
 #include "town/chars/char_select.h"
+#include "town/mail/mail.h"
 #include "world/script/script.h"
 
 namespace {
@@ -30,7 +31,7 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves: every other type is recognised and dropped.
+// types themselves, and the mail's since it landed: every other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -40,6 +41,8 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
         {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
         {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;

@@ -12,6 +12,7 @@ void BuildAllAssets(AssetSet& set) {
     AddWorldAssets(set);
     AddWallSetAssets(set);
     AddViewerAssets(set);
+    AddMailAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -44,6 +44,7 @@ void AddCharsAssets(AssetSet& set);    // character select, portraits, item pict
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
 void AddViewerAssets(AssetSet& set);   // the map viewer's hall
+void AddMailAssets(AssetSet& set);     // the pigeon coop, the letter icon, ADDRESS.TXT
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);
