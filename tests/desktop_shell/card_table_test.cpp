@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "common/screens.h"
-#include "desktop_shell/window_compare.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
 #include "platform/backend.h"
@@ -20,18 +19,19 @@
 #include "toolkit/graphics/screen.h"
 #include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "window_compare.h"
 
 namespace {
 
 using namespace shelltest;
+using namespace smoketest;
 
-struct TableProbe {
+struct TableProbe : WindowCheck {
     std::string shotPath;
     std::vector<std::function<bool()>> steps; // each gives its input once it is ready
     size_t step = 0;
     uint64_t since = 0;
     bool compared = false;
-    WindowComparison result;
     std::string dealerLine;
     int mySeat = 0;
 };
@@ -119,13 +119,13 @@ TEST_F(DesktopCards, TheTableMidRoundOnTheWindow) {
             probe.dealerLine = CardHandCountText(0);
             probe.mySeat = g_cardMySeat;
             probe.compared = true;
-            CompareWindowWithShownImage(probe.shotPath, probe.result);
+            CompareWindow(probe.shotPath, probe);
             PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
             return true;
         },
     };
     g_tableProbe = &probe;
-    const int code = RunClientWithProbe("CardTableProbe", TableProbeProc);
+    const int code = RunClientWithProbe(TableProbeProc);
     g_tableProbe = nullptr;
 
     EXPECT_EQ(code, 0);
@@ -133,11 +133,9 @@ TEST_F(DesktopCards, TheTableMidRoundOnTheWindow) {
     ASSERT_TRUE(probe.compared) << "stopped before step " << probe.step;
     EXPECT_EQ(probe.mySeat, 2); // between the two seated players
     EXPECT_EQ(probe.dealerLine, "Hand Count: ???");
-    EXPECT_GE(probe.result.checked,
-              640L * 480 * probe.result.mapping.scale * probe.result.mapping.scale);
-    EXPECT_GT(probe.result.colours.size(), 20u); // felt, cards, portraits, buttons, chat box
-    EXPECT_EQ(probe.result.mismatched, 0)
-        << "of " << probe.result.checked << "; first: " << probe.result.firstMismatch;
+    EXPECT_GE(probe.checked, 640L * 480 * probe.mapping.scale * probe.mapping.scale);
+    EXPECT_GT(probe.colours.size(), 20u); // felt, cards, portraits, buttons, chat box
+    EXPECT_EQ(probe.mismatched, 0) << "of " << probe.checked << "; first: " << probe.firstMismatch;
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <set>
 
 #include "common/screens.h"
-#include "desktop_shell/window_compare.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
 #include "platform/desktop/desktop.h"
@@ -21,17 +20,18 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "town/chars/char_select.h"
+#include "window_compare.h"
 
 namespace {
 
 using namespace shelltest;
+using namespace smoketest;
 
 // Looks at the client from its own thread, on a timer of a window of the test's.
-struct Probe {
+struct Probe : smoketest::WindowCheck {
     std::string shotPath;
     uint64_t firstSeen = 0;
     bool compared = false;
-    WindowComparison result;
     std::vector<std::string> names;
 };
 Probe* g_probe = nullptr;
@@ -49,42 +49,31 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!fadedIn && now - p.firstSeen < 4000) return 0;
     p.compared = true;
     for (int row = 0; row < g_charListCount; ++row) p.names.emplace_back(CharListName(row));
-    CompareWindowWithShownImage(p.shotPath, p.result);
+    CompareWindow(p.shotPath, p);
     PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
     return 0;
 }
 
-class DesktopStart : public ShellTest {};
+class DesktopStart : public DesktopRun {};
 
 TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!desktop::Install()) GTEST_SKIP() << "no display";
-    GenerateAssets();
-    host::HostSettings world;
-    host::CharWorld chars;
-    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-    auto server = StartHost("desktop-start", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world);
-    });
-    ASSERT_TRUE(server);
-    PointAtHost(*server);
-    AnswerConnectAs("Thalia", "secret");
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;
-    const int code = RunClientWithProbe("SmokeProbe", ProbeProc);
+    const int code = RunWithProbe("desktop-start", ProbeProc);
     g_probe = nullptr;
+    ASSERT_TRUE(server);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);
     ASSERT_TRUE(probe.compared);
     EXPECT_EQ(probe.names, std::vector<std::string>{"Aldric"});
-    EXPECT_GE(probe.result.mapping.scale, 1);
-    EXPECT_GE(probe.result.checked,
-              640L * 480 * probe.result.mapping.scale * probe.result.mapping.scale);
-    EXPECT_GT(probe.result.colours.size(), 8u); // a picture, not an empty screen
-    EXPECT_EQ(probe.result.mismatched, 0)
-        << "of " << probe.result.checked << "; first: " << probe.result.firstMismatch;
+    EXPECT_GE(probe.mapping.scale, 1);
+    EXPECT_GE(probe.checked, 640L * 480 * probe.mapping.scale * probe.mapping.scale);
+    EXPECT_GT(probe.colours.size(), 8u); // a picture, not an empty screen
+    EXPECT_EQ(probe.mismatched, 0) << "of " << probe.checked << "; first: " << probe.firstMismatch;
     const auto received = server->Received();
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[0].type(), 0x01);

@@ -1,9 +1,6 @@
 #pragma once
-// A screenshot of the game window compared, every pixel and exactly, with the image the client
-// put on the display: the image pixel under each window pixel through the live palette at the
-// whole-factor scale, black in the borders. The software cursor is drawn into the image itself,
-// so it needs no allowance; the X pointer is hidden over the game window. And the whole client
-// run with a probe that looks at it from its own thread.
+// A screenshot of the game window on the desktop back end, compared pixel by pixel with the
+// image the client put on the display.
 
 #include <gtest/gtest.h>
 
@@ -14,13 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "host/char_world.h"
+#include "host/host_settings.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
-#include "platform/win/win.h"
+#include "shell/shell_fixture.h"
 #include "shell/winmain.h"
 
-namespace shelltest {
+namespace smoketest {
 
 struct Screenshot {
     int width = 0, height = 0;
@@ -43,26 +42,29 @@ inline bool ReadPpm(const std::string& path, Screenshot& out) {
     return static_cast<bool>(f);
 }
 
-struct WindowComparison {
+// What a comparison found.
+struct WindowCheck {
     long checked = 0, mismatched = 0;
     std::string firstMismatch;
     std::set<uint32_t> colours; // of the shown image
     kit::ViewMapping mapping{};
 };
 
-// Saves the window's screenshot at shotPath and compares it with the shown image.
-inline void CompareWindowWithShownImage(const std::string& shotPath, WindowComparison& c) {
+// Every window pixel against what it must show: the image pixel under it through the live
+// palette at the whole-factor scale, black in the borders. The software cursor is drawn into the
+// image itself, so it needs no allowance; the X pointer is hidden over the game window.
+inline void CompareWindow(const std::string& shotPath, WindowCheck& p) {
     Screenshot shot;
     ASSERT_TRUE(desktop::SaveWindowScreenshot(shotPath.c_str()));
     ASSERT_TRUE(ReadPpm(shotPath, shot));
-    c.mapping = kit::ComputeViewMapping(shot.width, shot.height);
-    const kit::ViewMapping& m = c.mapping;
+    p.mapping = kit::ComputeViewMapping(shot.width, shot.height);
+    const kit::ViewMapping& m = p.mapping;
     const kit::DisplayFrame& frame = kit::ShownFrame();
     auto rgbOf = [&](uint8_t index) {
-        const uint8_t* p = &frame.palette[index * 3];
-        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        const uint8_t* c = &frame.palette[index * 3];
+        return (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
     };
-    for (uint8_t index : frame.pixels) c.colours.insert(rgbOf(index));
+    for (uint8_t index : frame.pixels) p.colours.insert(rgbOf(index));
     for (int wy = 0; wy < shot.height; ++wy)
         for (int wx = 0; wx < shot.width; ++wx) {
             uint32_t want = 0;
@@ -72,31 +74,51 @@ inline void CompareWindowWithShownImage(const std::string& shotPath, WindowCompa
                     want = rgbOf(frame.pixels[y * kit::kScreenWidth + x]);
             }
             const uint32_t got = shot.At(wx, wy);
-            ++c.checked;
-            if (got != want && c.mismatched++ == 0) {
+            ++p.checked;
+            if (got != want && p.mismatched++ == 0) {
                 char text[96];
                 std::snprintf(text, sizeof text, "window (%d, %d) is %06X, the image says %06X", wx,
                               wy, got, want);
-                c.firstMismatch = text;
+                p.firstMismatch = text;
             }
         }
 }
 
-// Runs the client from WinMain with `probe` as the procedure of a window of the test's own that
-// gets a timer every 100 ms, on the client's thread; the dialogs' answerer is taken away after.
-// WinMain's result, or -1 when the window class could not be registered.
-inline int RunClientWithProbe(const char* className, WNDPROC probe) {
+// The client from WinMain with a timer of `probe` every 100 ms on the client's thread (a window
+// of the test's own): the probe looks and drives. WinMain's exit code.
+inline int RunClientWithProbe(WNDPROC probe) {
     WNDCLASS wc{};
     wc.lpfnWndProc = probe;
-    wc.lpszClassName = className;
-    if (!RegisterClass(&wc)) return -1;
-    HWND window =
-        CreateWindowEx(0, className, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    SetTimer(window, 1, 100, nullptr);
+    wc.lpszClassName = "DesktopProbe";
+    RegisterClass(&wc);
+    HWND probeWindow = CreateWindowEx(0, "DesktopProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+    SetTimer(probeWindow, 1, 100, nullptr);
     std::string commandLine;
     const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
     dialogs::SetAnswerer(nullptr);
     return code;
 }
 
-} // namespace shelltest
+// The whole start on the desktop back end against a scripted host with one character, Aldric,
+// run with a probe (RunClientWithProbe).
+class DesktopRun : public shelltest::ShellTest {
+protected:
+    // WinMain's exit code; the host stays in `server` for a look at what it received.
+    int RunWithProbe(const char* hostName, WNDPROC probe) {
+        GenerateAssets();
+        host::HostSettings world;
+        EXPECT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
+        server = shelltest::StartHost(
+            hostName, [&](host::ScriptedHost& h) { host::InstallSettingsWorld(h, chars, world); });
+        if (!server) return -1;
+        PointAtHost(*server);
+        AnswerConnectAs("Thalia", "secret");
+        return RunClientWithProbe(probe);
+    }
+
+    host::CharWorld chars;
+    std::unique_ptr<host::ScriptedHost> server;
+};
+
+} // namespace smoketest
