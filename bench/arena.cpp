@@ -23,10 +23,10 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 
@@ -68,7 +68,7 @@ void ArenaScreenUp() {
     GetCurrentDirectory(260, g_startDirectory.data());
     headless::Install();
     kit::ResetKit();
-    fwd::OpenResourceArchives();
+    OpenResourceArchives();
     CreateInterfaceFonts();
     g_appActive = g_initDone = g_screenShown = 1;
     std::strcpy(g_ownChar.name, "Borin");

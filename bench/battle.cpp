@@ -24,10 +24,10 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 
@@ -54,7 +54,7 @@ void BattleScreenUp() {
     GetCurrentDirectory(260, g_startDirectory.data());
     headless::Install();
     kit::ResetKit();
-    fwd::OpenResourceArchives();
+    OpenResourceArchives();
     CreateInterfaceFonts();
     g_appActive = g_initDone = g_screenShown = 1;
     std::vector<uint8_t> start = {0x4C, 0, 5, 9, 1, 0, 0};

@@ -22,6 +22,7 @@
 #include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "lib/assets.h"
 #include "link/dispatch.h"
@@ -29,9 +30,8 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "scratch_dir.h"
-#include "shell/forward.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
+#include "shell/host_message_owners.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
 
 namespace {
@@ -136,9 +136,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The battle start reads its pictures and animation files from the start directory.
     fuzz::ScratchDir scratch("link_dispatch");
     assetgen::GenerateAll(".");
-    fwd::OpenResourceArchives();
+    OpenResourceArchives();
     CreateInterfaceFonts();
     g_appActive = 1;
+    // Every owner's handlers, as the program claims them at start.
+    RegisterHostMessageOwners();
     return 0;
 }
 

@@ -20,3 +20,5 @@ void RedrawArenaStatus();
 void SetArenaRedrawView();
 // Rebuilds the arena screen after the equipment screen opened over it and makes it current.
 void ReenterArenaScreen();
+// Claims the arena's host messages (the shell's start-up list calls it).
+void RegisterArenaHostMessages();

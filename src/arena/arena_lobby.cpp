@@ -18,7 +18,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 
 std::vector<LobbyPlayer> g_lobbyPlayers;
 std::vector<ArenaGame> g_arenaGames;

@@ -1,10 +1,12 @@
 #include "arena/arena_messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <span>
 
+#include "arena/arena.h"
 #include "arena/arena_combat.h"
 #include "arena/arena_lobby.h"
 #include "arena/arena_map.h"
@@ -237,4 +239,18 @@ void HandleArenaAttackText(const uint8_t* payload, int /*length*/) {
 
 void HandleArenaMovePeriod(const uint8_t* payload, int /*length*/) {
     g_arenaMovePeriod = ReadI16LE(payload + 1);
+}
+
+void RegisterArenaHostMessages() {
+    // Every arena type but 0x7F, the team chat, which only the client sends.
+    static constexpr std::array<HostMessageClaim, 21> kClaims{{
+        {0x76, HandleArenaMapBlock}, {0x77, HandleArenaTeamJoin},     {0x78, HandleResArenaJoin},
+        {0x79, HandleArenaPlrMove},  {0x7A, HandleResArenaMove},      {0x7B, HandleArenaAction},
+        {0x7C, HandleArenaRoster},   {0x7D, HandleArenaLobby},        {0x7E, HandleArenaTimer},
+        {0x80, HandleArenaRelocate}, {0x81, HandleArenaGateStrength}, {0x82, HandleArenaVitals},
+        {0x83, HandleArenaGameList}, {0x84, HandleArenaGatesHeld},    {0x85, HandleArenaResult},
+        {0x86, HandleArenaCell},     {0x87, HandleArenaOwnMelee},     {0x88, HandleArenaMissile},
+        {0x89, HandleArenaSpell},    {0x8A, HandleArenaAttackText},   {0x8B, HandleArenaMovePeriod},
+    }};
+    ClaimHostMessages(kClaims);
 }

@@ -20,7 +20,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 
 std::array<int32_t, kGateCount> g_gateHealth = {kGateStartHealth, kGateStartHealth,
                                                 kGateStartHealth};
@@ -34,8 +34,6 @@ MatchClockShown g_matchTimerShown{-1, -1, -1};
 int32_t g_gatesHeld = 0;
 int32_t g_gatesHeldTeam = 0;
 int32_t g_gatesHeldCountdown = 0;
-// Read by the chat entry to address a team (common/program.h).
-int32_t g_messageTarget = 0;
 std::unique_ptr<ArenaButtonBar> g_arenaButtons;
 
 namespace {

@@ -26,7 +26,7 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "toolkit/ui/widgets.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 
 int32_t g_chosenTeam = -1;
 int32_t g_matchWinner = 0;

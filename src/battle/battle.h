@@ -8,3 +8,14 @@
 #include "battle/battle_screen.h"
 #include "battle/event_queue.h"
 #include "battle/terrain.h"
+#include "platform/win/win.h"
+
+// The battle's spell list is up.
+bool BattleSpellListOpen();
+// A key of the battle screen: the movement pad, the weapon and the attack type.
+void BattleKey(UINT vk);
+// The battle screen's per-frame work: the button ticks, the event queue and the hover.
+void BattleFrame();
+// Claims the battle's host messages and builds the battle block of a request (the shell's
+// start-up list calls it).
+void RegisterBattleHostMessages();

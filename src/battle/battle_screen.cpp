@@ -27,9 +27,8 @@
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 #include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
 
 HoverBoxState g_hoverBox;
 int32_t g_sheetOpen = 0;

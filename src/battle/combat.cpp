@@ -17,7 +17,6 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
 #include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
 
 namespace {
 

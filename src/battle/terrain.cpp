@@ -12,7 +12,6 @@
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/hover_label.h"
 #include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
 
 BattlePictures g_battlePictures;
 

@@ -51,8 +51,9 @@ extern int32_t g_ownPartySlot; // 0 = leader
 // The 36-byte room description of a battle, sent with the request and received with the start.
 extern std::array<uint8_t, 36> g_battleBlock;
 // Fills g_battleBlock from the level map around the party and returns the party's facing in the
-// battle frame; the battle defines it (the battle request sender calls it first).
-int BuildBattleArena();
+// battle frame. The battle arena builder sets it; while it is null the block is sent as it stands
+// with the own facing.
+extern int (*g_buildBattleArena)();
 
 // Requests waiting for the host.
 extern int32_t g_spellShopBusy;

@@ -32,7 +32,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
-#include "shell/forward.h"
+#include "shell/quit.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
@@ -184,7 +184,11 @@ protected:
         std::filesystem::current_path(dir);
         headless::Install();
         kit::ResetKit();
-        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        // The shell's screen switch behind SwitchScreen, and the arena's claims (each case runs
+        // in its own process, so they are made once in it).
+        InstallProgramCalls();
+        RegisterArenaHostMessages();
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
         CreateInterfaceFonts();
         g_appActive = 1;
         g_initDone = 1;
@@ -204,7 +208,7 @@ protected:
         g_arenaSpellList.reset();
         g_arenaButtons.reset();
         g_arenaScene.Reset();
-        fwd::CloseResourceArchives();
+        CloseResourceArchives();
         std::filesystem::current_path(oldCwd);
     }
 

@@ -76,6 +76,16 @@ protected:
     }
 };
 
+// The arena claims its 21 inbound types, and nothing outside 0x76 to 0x8B.
+TEST_F(MessagesTest, TheArenaClaimsEveryInboundArenaType) {
+    for (int code = 0x76; code <= 0x8B; ++code)
+        EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)) != nullptr, code != 0x7F)
+            << code;
+    EXPECT_EQ(ClaimedHostMessageHandler(0x74), nullptr);
+    EXPECT_EQ(ClaimedHostMessageHandler(0x8C), nullptr);
+    EXPECT_EQ(ClaimedHostMessageHandler(0x85), HandleArenaResult);
+}
+
 TEST_F(MessagesTest, EveryCodeOnEveryScreenConditionIsHandledOrDropped) {
     struct Case {
         uint8_t code;

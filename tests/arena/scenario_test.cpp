@@ -35,15 +35,18 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
-#include "shell/forward.h"
 #include "shell/frame_work.h"
+#include "shell/host_message_owners.h"
+#include "shell/hover_pairs.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
-#include "world/map_store.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text.h"
+#include "world/files/map_store.h"
 
 namespace {
 
@@ -61,7 +64,10 @@ protected:
         std::filesystem::current_path(dir);
         headless::Install();
         kit::ResetKit();
-        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        // What WinMain puts in at start: the shell's calls and every owner's claims.
+        InstallProgramCalls();
+        RegisterHostMessageOwners();
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
         bool started = false;
         for (int attempt = 0; attempt < 8 && !started; ++attempt) {
             addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
@@ -97,7 +103,7 @@ protected:
         if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
         server->Stop();
         WSACleanup();
-        fwd::CloseResourceArchives();
+        CloseResourceArchives();
         std::filesystem::current_path(oldCwd);
     }
 
@@ -115,8 +121,9 @@ protected:
         g_screenBuffer = fg_vballoc(640, 480);
         fg_vbopen(g_screenBuffer);
         fg_setclip(0, 639, 0, 479);
-        fwd::InitFontsAndTooltips();
-        fwd::SetDefaultDialogDesc();
+        InitFontsAndTooltips();
+        InstallHoverLabelPairs();
+        SetDefaultDialogDesc();
         g_initDone = 1;
         g_appActive = 1;
         g_screenShown = 1;

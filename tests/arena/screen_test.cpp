@@ -94,4 +94,38 @@ TEST_F(ScreenTest, BecomingActiveAgainRedrawsTheStatusAndTheWholeView) {
     EXPECT_EQ(kit::ShownFrame().palette, g_workPalette);
 }
 
+// The window's keys reach the arena only on its screen.
+TEST_F(ScreenTest, TheWindowsKeysReachTheArena) {
+    auto key = [](UINT vk) {
+        MainWndProc(nullptr, WM_KEYDOWN, vk, 0);
+        MainWndProc(nullptr, WM_KEYUP, vk, 0);
+    };
+    Join();
+    ASSERT_EQ(g_currentScreen, SCR_ARENA_BATTLE);
+    g_messageTarget = 0;
+    key(VK_NEXT);
+    EXPECT_EQ(g_messageTarget, 1);
+    key(VK_NUMPAD3);
+    EXPECT_EQ(g_messageTarget, 2);
+    g_arenaLabelMode = 0;
+    key(VK_TAB);
+    EXPECT_EQ(g_arenaLabelMode, 1);
+    ItemSlot* weapon = ItemSlotPtr(&g_ownChar, 3);
+    weapon->itemId = 1;
+    weapon->itemKind = 0; // a sword: thrust, chop, bash ...
+    g_attackType = 2;
+    g_lastWeaponKind = 0;
+    key(VK_DECIMAL);
+    const int afterDecimal = g_attackType;
+    EXPECT_NE(afterDecimal, 2);
+    key(VK_DELETE);
+    EXPECT_NE(g_attackType, afterDecimal);
+    // Elsewhere the same keys reach nothing of the arena.
+    g_currentScreen = SCR_TOWN_MAP;
+    key(VK_TAB);
+    key(VK_NEXT);
+    EXPECT_EQ(g_arenaLabelMode, 1);
+    EXPECT_EQ(g_messageTarget, 2);
+}
+
 } // namespace

@@ -25,13 +25,14 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
-#include "shell/forward.h"
+#include "shell/quit.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "town/chars/char_select.h"
 
 namespace battletest {
 
@@ -188,7 +189,12 @@ protected:
         std::filesystem::current_path(dir);
         headless::Install();
         kit::ResetKit();
-        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        // The shell's screen switch behind SwitchScreen, and the claims of the battle and of the
+        // character refresh (each case runs in its own process, so they are made once in it).
+        InstallProgramCalls();
+        RegisterBattleHostMessages();
+        RegisterCharsHostMessages();
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
         CreateInterfaceFonts();
         g_appActive = 1;
         g_initDone = 1;
@@ -202,7 +208,7 @@ protected:
         for (int16_t& spell : g_ownChar.knownSpells) spell = -1;
     }
     void TearDown() override {
-        fwd::CloseResourceArchives();
+        CloseResourceArchives();
         std::filesystem::current_path(oldCwd);
     }
 

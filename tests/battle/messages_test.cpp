@@ -6,7 +6,7 @@
 #include "battle_fixture.h"
 #include "common/program.h"
 #include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 namespace {
 
@@ -104,9 +104,9 @@ TEST_F(MessagesTest, ACombatantWhoseFileFailsStaysAbsent) {
     assetgen::BuildAllAssets(set);
     set.Archive("ANIMS.RES").Add("ORC1.CAN", 0, {1, 2, 3});
     set.Archive("ANIMS.RES").Add("WARMAGE.CAN", 0, {});
-    fwd::CloseResourceArchives();
+    CloseResourceArchives();
     ASSERT_TRUE(set.WriteTo(dir));
-    ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+    ASSERT_EQ(OpenResourceArchives(), nullptr);
     Start(0, 0, 3, 0);
     ClearChatHistory();
     Send(SpawnPayload(2, 2, 3, 7, 0, 2));
@@ -229,10 +229,10 @@ TEST_F(MessagesTest, DeathByABlowFreesTheBattleAndGoesToTown) {
 
 // An entry that the archive cannot read whole is no file, however large it says it is.
 TEST_F(MessagesTest, AnEntryCutShortByItsArchiveIsNoFile) {
-    fwd::CloseResourceArchives();
+    CloseResourceArchives();
     const std::string anims = dir + "/ANIMS.RES";
     std::filesystem::resize_file(anims, std::filesystem::file_size(anims) - 100);
-    ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+    ASSERT_EQ(OpenResourceArchives(), nullptr);
     ClearChatHistory();
     LoadCanFile("ARROW.CAN", 20); // the last entry written
     EXPECT_FALSE(g_combatantPresent[20]);

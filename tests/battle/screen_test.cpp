@@ -3,8 +3,9 @@
 #include "battle_fixture.h"
 #include "shell/main_window.h"
 #include "toolkit/ui/hover_label.h"
+#include "town/chars/equipment.h"
 #include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     // Messages meanwhile wait for the battle screen; a turn still counts.
     Send({0x34, 1, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(g_battleEvents.Count(), 1);
-    fwd::EquipMouseUp(400, 430);
+    EquipMouseUp(400, 430);
     EXPECT_EQ(g_currentScreen, SCR_BATTLE);
     ASSERT_NE(g_textWindow, nullptr);
     EXPECT_EQ(g_canSlots[kLastCombatantSlot].Loaded(), true);

@@ -47,11 +47,16 @@ std::string TestAddress(std::string_view name) {
            std::to_string(a & 0xFF);
 }
 
-namespace {
-
 std::string AttemptName(std::string_view name, int attempt) {
-    return std::string(name) + (attempt ? "#" + std::to_string(attempt) : "");
+    std::string out(name);
+    if (attempt != 0) {
+        out += '#';
+        out += std::to_string(attempt);
+    }
+    return out;
 }
+
+namespace {
 
 constexpr int kAddressAttempts = 8;
 
@@ -91,7 +96,7 @@ ScriptedHost::~ScriptedHost() { Stop(); }
 bool ScriptedHost::Busy() const {
     std::lock_guard lock(m_mutex);
     if (m_client < 0 || m_paused) return false;
-    if (m_handling) return true;
+    if (m_handling || !m_held.empty()) return true;
     // Bytes the client sent that this thread has not read, or that it sent and the client's
     // socket has not taken yet.
     int unread = 0;
@@ -159,6 +164,12 @@ void ScriptedHost::On(uint8_t type, Handler handler) {
     m_handlers[type] = std::move(handler);
 }
 
+ScriptedHost::Handler ScriptedHost::HandlerOf(uint8_t type) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_handlers.find(type);
+    return it != m_handlers.end() ? it->second : Handler();
+}
+
 void ScriptedHost::OnOther(Handler handler) {
     std::lock_guard lock(m_mutex);
     m_other = std::move(handler);
@@ -170,7 +181,15 @@ void ScriptedHost::SendRaw(std::span<const uint8_t> bytes) {
     {
         std::lock_guard lock(m_mutex);
         fd = m_client;
+        if (m_holding && fd >= 0) {
+            m_held.insert(m_held.end(), bytes.begin(), bytes.end());
+            return;
+        }
     }
+    WriteAll(fd, bytes);
+}
+
+void ScriptedHost::WriteAll(int fd, std::span<const uint8_t> bytes) {
     if (fd < 0) return;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -201,6 +220,7 @@ void ScriptedHost::SetNextSequence(uint8_t sequence) {
 }
 
 void ScriptedHost::CloseClientLocked() {
+    m_held.clear();
     if (m_client < 0) return;
     ::shutdown(m_client, SHUT_RDWR);
     ::close(m_client);
@@ -225,6 +245,23 @@ void ScriptedHost::Reset() {
     m_bytesReceived = 0;
     m_sendSequence = 0;
     m_expectedSequence = 0;
+}
+
+void ScriptedHost::HoldAnswers(bool hold) {
+    std::lock_guard lock(m_mutex);
+    m_holding = hold;
+}
+
+void ScriptedHost::ReleaseHeldAnswers() {
+    std::lock_guard send(m_sendMutex);
+    std::vector<uint8_t> held;
+    int fd;
+    {
+        std::lock_guard lock(m_mutex);
+        held.swap(m_held);
+        fd = m_client;
+    }
+    WriteAll(fd, held);
 }
 
 void ScriptedHost::PauseReading(bool paused) {

@@ -30,6 +30,8 @@ struct Message {
 // A loopback address 127.A.B.C (A, C in 1..254) derived from a name, so that scenarios run in
 // parallel on the one port.
 std::string TestAddress(std::string_view name);
+// The name whose address the attempt'th try takes after a clash: the name, then "name#1" ...
+std::string AttemptName(std::string_view name, int attempt);
 // A loopback address no test host is put on, for a connect that must be refused.
 inline constexpr const char* kRefusingTestAddress = "127.0.0.254";
 // The same as a host-order IPv4 number.
@@ -61,6 +63,8 @@ public:
     // The handler for one message type (replacing an earlier one), and for all others.
     void On(uint8_t type, Handler handler);
     void OnOther(Handler handler);
+    // The handler installed for a type (empty when none), so a world can add to another's.
+    Handler HandlerOf(uint8_t type) const;
 
     // A message framed with the host's next sequence number (0 first, wrapping after 255).
     void Send(std::span<const uint8_t> payload);
@@ -90,6 +94,11 @@ public:
     const std::string& Address() const { return m_address; }
     uint16_t Port() const { return m_port; }
 
+    // While holding, what the host sends waits until ReleaseHeldAnswers, so a test can let the
+    // answers in only when the client has nothing else to do (a road that must replay the same
+    // way each time). Held bytes keep the host busy, so the client's clock waits for them.
+    void HoldAnswers(bool hold);
+    void ReleaseHeldAnswers();
     // Pauses reading from the client (to let its send buffer fill) and resumes.
     void PauseReading(bool paused);
     // Whether an answer may still be on its way: bytes either way not yet taken, or handlers
@@ -100,6 +109,7 @@ private:
     void Run();
     void OnBytes(std::span<const uint8_t> bytes);
     void CloseClientLocked();
+    static void WriteAll(int fd, std::span<const uint8_t> bytes);
     void Wake();
 
     std::string m_address;
@@ -110,6 +120,8 @@ private:
     bool m_stop = false;
     bool m_paused = false;
     bool m_handling = false;
+    bool m_holding = false;
+    std::vector<uint8_t> m_held;
     std::thread m_thread;
 
     mutable std::mutex m_mutex; // everything below, and the client socket

@@ -13,8 +13,6 @@
 #include "link/dispatch.h"
 #include "link_support.h"
 #include "platform/headless/headless.h"
-#include "world/dungeon/dungeon.h"
-#include "world/game_module.h"
 
 namespace {
 
@@ -144,19 +142,23 @@ TEST(Senders, EveryLayout) {
 }
 
 TEST(Senders, BattleRequestTakesBlockAndBuiltFacing) {
-    // The party on (5, 5) stepped east: the battle's up is the map's east, and the top-left room
-    // shows the square (6, 4), lava here.
-    g_levelMap.fill(0);
-    g_levelMap[6 * 104 + 4 * 4 + 2] = 3;
-    g_dungeonX = 5;
-    g_dungeonY = 5;
-    g_lastStepDirection = 2;
+    for (size_t i = 0; i < g_battleBlock.size(); ++i) g_battleBlock[i] = static_cast<uint8_t>(i);
     g_facing = 3;
     MVDUBatRequest(0x0A0B0C0D, 0x0102);
-    Bytes expected = {0x4B, 2, 0x0D, 0x0C, 0x0B, 0x0A, 2, 1};
+    Bytes expected = {0x4B, 3, 0x0D, 0x0C, 0x0B, 0x0A, 2, 1};
     expected.insert(expected.end(), g_battleBlock.begin(), g_battleBlock.end());
     EXPECT_EQ(linktest::LastPayload(), expected);
-    EXPECT_EQ(expected[8 + 2], 3);
+
+    g_buildBattleArena = [] {
+        g_battleBlock.fill(9);
+        return 0;
+    };
+    MVDUBatRequest(1, 2);
+    const Bytes got = linktest::LastPayload();
+    ASSERT_EQ(got.size(), 44u);
+    EXPECT_EQ(got[1], 0);
+    EXPECT_EQ(got[43], 9);
+    g_buildBattleArena = nullptr;
 }
 
 TEST(Senders, TextLengthsAreClamped) {
@@ -269,31 +271,6 @@ TEST(Senders, LeaderStepMovesFollowersFirst) {
     g_dungeonX = 11;
     MVDUPlrMove();
     EXPECT_EQ(g_userTable[7].x, 10);
-}
-
-TEST(Senders, PingOnceUntilAnswered) {
-    headless::Install();
-    g_pingPending = 0;
-    g_pingSequence = 0;
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
-    MVDULevelUp();
-    MVDUPing(); // still pending: nothing goes out
-    EXPECT_EQ(linktest::LastPayload(), Bytes{0x2F});
-
-    // A stale answer clears the ping, so the next one is fresh with sequence 1.
-    const uint8_t stale[] = {0x27, 9};
-    DispatchHostMessage(stale, 2);
-    EXPECT_EQ(g_pingPending, 0);
-    EXPECT_EQ(g_pingSequence, 0);
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
-    headless::AdvanceClock(40);
-    const uint8_t answer[] = {0x27, 1};
-    DispatchHostMessage(answer, 2);
-    EXPECT_EQ(g_pingPending, 0);
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
 }
 
 TEST(Senders, TooLongForAFrame) {

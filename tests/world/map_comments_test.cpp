@@ -1,5 +1,5 @@
 // The map comment table and "MAPCOMM.DAT".
-#include "world/map_comments.h"
+#include "world/files/map_comments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "lib/mapfile_gen.h"
-#include "world/file_formats.h"
-#include "world/game_module.h"
-#include "world/map_store.h"
+#include "world/files/file_formats.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 #include "world_fixture.h"
 
 namespace {
@@ -98,6 +98,15 @@ TEST_F(MapCommentsTest, DeletingTheLastCommentDeletesTheFile) {
     Reload();
     EXPECT_EQ(g_mapComments.count, 0);
     EXPECT_FALSE(g_mapComments.loaded);
+}
+
+// The client never writes a file of no comments, but one loads as an empty table.
+TEST_F(MapCommentsTest, AFileOfNoCommentsIsAnEmptyTable) {
+    WriteBytes(kCommentFileName, assetgen::BuildCommentFileBytes({}));
+    g_mapComments.Load();
+    EXPECT_TRUE(g_mapComments.loaded);
+    EXPECT_EQ(g_mapComments.count, 0);
+    EXPECT_EQ(g_quitGameCount, quits0_);
 }
 
 TEST_F(MapCommentsTest, FailedSaveKeepsThePreviousFile) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "world/file_formats.h"
+#include "world/files/file_formats.h"
 
 namespace assetgen {
 

@@ -1,9 +1,32 @@
 #pragma once
-// The dungeon screen as the party battle meets it: the state the battle reads and the calls that
-// take the player back into the dungeon or out of it.
+// The dungeon screen: the first-person view with its wall sets, the movement, the automap with
+// the other users, the party and the ambient sounds. Its state that other subsystems read is in
+// common/world_state.h, but for what the party battle reads below.
 
 #include <cstdint>
 
+// What it draws (the automap, the map viewer's squares, the first-person view and its tile set).
+#include "world/dungeon/dungeon_view.h"
+// The level map the party walks and its loading (the battle builds its terrain from it), and the
+// script trigger of a square (a won battle runs one).
+#include "world/files/game_module.h"
+#include "world/script/script.h"
+
+// Not built yet (pending.cpp).
+void EnterDungeonScreen();
+void DrawDungeonScreen();
+// Rebuilds screen 12 after one of its sub-screens (equipment, map viewer, conversation, battle)
+// and makes it current.
+void ReturnToDungeonScreen();
+void DungeonKey(int scan);
+void DungeonMouseClick(int x, int y);
+void DungeonTimerTick();
+void AmbientSoundTick();
+void ClearDrawnUserPositions();
+void DumpUserPartyTable();
+void RegisterDungeonHostMessages();
+
+// ---- As the party battle meets it --------------------------------------------------------------
 struct DungeonPosition {
     int32_t x, y, level;
 };
@@ -20,18 +43,14 @@ extern int32_t g_battleRequested;
 // From the host's battle start until its battle-over message.
 extern int32_t g_inBattle;
 
-// Rebuilds screen 12 after a sub-screen (the battle among them) and makes it current.
-void ReturnToDungeonScreen();
 // Ends the dungeon screen; the player is on the town map.
 void LeaveDungeon();
-// Runs the script trigger of a square for an event; 0 when none matched (6 is a battle won).
-int RunScriptTrigger(int x, int y, int level, int event, int argument);
 // Slot n of the dungeon's party panel.
 void DrawDungeonPartySlot(int slot, int flush);
 // The explored map of the current level, written to the map store and read back.
 void SaveLevelExploredMap(int level);
 void LoadLevelExploredMap(int level);
-// Closes the map viewer (screen 31).
+// Closes the map viewer (screen 31) when a battle starts over it.
 void CloseMapViewer();
 // Leaves the party, if any (the arena starts without one).
 void ClearParty();
