@@ -14,6 +14,10 @@
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "town/shops/equipment.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/spell_shop.h"
+#include "town/tavern/tavern.h"
 
 int32_t g_pingPending = 0;
 int32_t g_pingSequence = 0;
@@ -34,15 +38,15 @@ constexpr HostMessageType kTypes[] = {
     {0x02, "TextMsg", "TextMsg", D::Both, 3, false, HandleTextMsg},
     {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false, nullptr},
     {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false, nullptr},
-    {0x17, "TavSong", "TavSong", D::Both, 2, false, nullptr},
+    {0x17, "TavSong", "TavSong", D::Both, 2, false, HandleTavSong},
     {0x1A, "TavEntry", nullptr, D::ToHost, 0, false, nullptr},
-    {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false, nullptr}, // admitted: 778
-    {0x1C, nullptr, "TavCfgBlk", D::FromHost, 776, false, nullptr},
+    {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false, HandleResTavEntry}, // admitted: 778
+    {0x1C, nullptr, "TavCfgBlk", D::FromHost, 776, false, HandleTavCfgBlk},
     {0x1D, "TavSeat", nullptr, D::ToHost, 0, false, nullptr},
-    {0x1E, nullptr, "ResTavSeat", D::FromHost, 2, false, nullptr},
-    {0x1F, nullptr, "TavSit", D::FromHost, 30, false, nullptr},
-    {0x20, nullptr, "TavMove", D::FromHost, 4, false, nullptr},
-    {0x21, "TavExit", "TavExit", D::Both, 3, false, nullptr},
+    {0x1E, nullptr, "ResTavSeat", D::FromHost, 2, false, HandleResTavSeat},
+    {0x1F, nullptr, "TavSit", D::FromHost, 30, false, HandleTavSit},
+    {0x20, nullptr, "TavMove", D::FromHost, 4, false, HandleTavMove},
+    {0x21, "TavExit", "TavExit", D::Both, 3, false, HandleTavExit},
     {0x26, "Ping", nullptr, D::ToHost, 0, false, nullptr},
     {0x27, nullptr, "ResPing", D::FromHost, 2, false, HandleResPing},
     {0x28, "CharList", "ResCharList", D::Both, 2, false, HandleResCharList}, // 21 bytes per name
@@ -51,20 +55,20 @@ constexpr HostMessageType kTypes[] = {
     {0x2A, "CharDelete", nullptr, D::ToHost, 0, false, nullptr},
     {0x2B, "CharCreate", "ResCharCreate", D::Both, 2, false, HandleResCharCreate},
     {0x2D, "CharPortrait", nullptr, D::ToHost, 0, false, nullptr},
-    {0x2F, "LevelUp", "ResLevelUp", D::Both, 6, false, nullptr}, // granted: 68
+    {0x2F, "LevelUp", "ResLevelUp", D::Both, 6, false, HandleResLevelUp}, // granted: 68
     {0x30, "PlrPlace", nullptr, D::ToHost, 0, false, nullptr},
     {0x32, "HealthChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x33, "EssenceChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x34, nullptr, "BatReward", D::FromHost, 9, false, nullptr},
-    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr}, // refused: 7
-    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},   // bought: 17
-    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr}, // sold: 13
+    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, HandleResItemMove}, // refused: 7
+    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, HandleResItemBuy},    // bought: 17
+    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, HandleResItemSell}, // sold: 13
     {0x39, nullptr, "RecipientGone", D::FromHost, 2, false, HandleRecipientGone},
-    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, nullptr}, // used: 72
+    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, HandleResItemUse}, // used: 72
     {0x3C, "FlagAck", nullptr, D::ToHost, 0, false, nullptr},
     {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false, HandleCharRefresh},
-    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, nullptr},     // given: 9
-    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, nullptr}, // refused: 6
+    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, HandleResItemGive},       // given: 9
+    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, HandleResItemRevoke}, // refused: 6
     {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false, nullptr},
     {0x42, "PtyClose", "PtyClose", D::Both, 3, false, nullptr},
     {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false, nullptr},
@@ -85,8 +89,8 @@ constexpr HostMessageType kTypes[] = {
     {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false, nullptr},
     {0x54, "PtyText", "PtyText", D::Both, 5, false, nullptr},
     {0x55, "AttrChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false, nullptr}, // learned: 9
-    {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false, nullptr},   // sold: 9
+    {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false, HandleResSpellLearn}, // learned: 9
+    {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false, HandleResSpellSell},    // sold: 9
     {0x58, nullptr, "MailboxNo", D::FromHost, 21, false, nullptr},
     {0x59, "MailSend", "ResMailSend", D::Both, 2, false, nullptr},
     {0x5A, "MailList", "ResMailList", D::Both, 2, false, nullptr},
@@ -234,9 +238,4 @@ void HandleResPing(const uint8_t* payload, int /*length*/) {
 void HandleResCharSelect(const uint8_t* payload, int length) {
     if (!AcceptCharSelectRecord(payload, length)) return;
     CharSelectConfirmed();
-}
-
-void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
 }

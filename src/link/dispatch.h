@@ -56,4 +56,3 @@ void HandleResLogin(const uint8_t* payload, int length);
 void HandleTextMsg(const uint8_t* payload, int length);
 void HandleResPing(const uint8_t* payload, int length);
 void HandleResCharSelect(const uint8_t* payload, int length);
-void HandleCharRefresh(const uint8_t* payload, int length);

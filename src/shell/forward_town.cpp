@@ -2,6 +2,11 @@
 #include "toolkit/ui/hover_label.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "town/shops/equipment.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/pointer_markers.h"
+#include "town/shops/spell_shop.h"
+#include "town/tavern/tavern.h"
 
 namespace fwd {
 
@@ -26,38 +31,90 @@ void RedrawCharacterPortrait() { ::RedrawCharacterPortrait(); }
 
 } // namespace fwd
 
+// The shops, the equipment screen and the tavern. A test's answer still stands for an open
+// pop-up or a click's result in the shell's routing tests.
+namespace fwd {
+
+bool PurchaseListOpen() { return g_purchaseListOpen != 0 || Answer("PurchaseListOpen") != 0; }
+void ShowPurchaseList(int a) {
+    Called("ShowPurchaseList", a);
+    ::ShowPurchaseList(a);
+}
+void ClosePurchaseList() {
+    Called("ClosePurchaseList");
+    ::ClosePurchaseList();
+}
+void PurchaseListClick(int a, int b) {
+    Called("PurchaseListClick", a, b);
+    ::PurchaseListClick(a, b);
+}
+void PurchaseListMouseMove(int a, int b) {
+    Called("PurchaseListMouseMove", a, b);
+    ::PurchaseListMouseMove(a, b);
+}
+bool SpellShopOpen() { return g_spellShopOpen != 0 || Answer("SpellShopOpen") != 0; }
+void SetSpellShopOpen(bool open) {
+    Called("SetSpellShopOpen");
+    if (!open) ForgetSpellShop();
+}
+void OpenSpellShop() {
+    Called("OpenSpellShop");
+    ::OpenSpellShop();
+}
+int SpellShopClick(int a, int b) {
+    Called("SpellShopClick", a, b);
+    return ::SpellShopClick(a, b) != 0 || Answer("SpellShopClick") != 0;
+}
+void CloseSpellShop() {
+    Called("CloseSpellShop");
+    ::CloseSpellShop();
+}
+void AnimatePointerMarkers() { ::AnimatePointerMarkers(); }
+bool SongMenuOpen() { return g_songMenuOpen != 0 || Answer("SongMenuOpen") != 0; }
+void CloseSongMenu(int a) {
+    Called("CloseSongMenu", a);
+    ::CloseSongMenu(a);
+}
+void SongMenuMouseMove(int a, int b) {
+    Called("SongMenuMouseMove", a, b);
+    ::SongMenuMouseMove(a, b);
+}
+void EnterTavern() {
+    Called("EnterTavern");
+    ::EnterTavern();
+}
+int TavernClick(int a, int b, HWND) {
+    Called("TavernClick", a, b);
+    return ::TavernClick(a, b) != 0 || Answer("TavernClick") != 0;
+}
+void RedrawPatrons() {
+    Called("RedrawPatrons");
+    ::RedrawPatrons();
+}
+void EquipMouseMove(int a, int b) { ::EquipMouseMove(a, b); }
+void EquipMouseDown(int a, int b) {
+    Called("EquipMouseDown", a, b);
+    ::EquipMouseDown(a, b);
+}
+void EquipMouseUp(int a, int b) {
+    Called("EquipMouseUp", a, b);
+    ::EquipMouseUp(a, b);
+}
+void EquipRightClick(int a, int b) {
+    Called("EquipRightClick", a, b);
+    ::EquipRightClick(a, b);
+}
+void DrawEquipmentScreen() {
+    Called("DrawEquipmentScreen");
+    ::DrawEquipmentScreen();
+}
+void ResetEquipmentScroll() { ::ResetEquipmentScroll(); }
+
+} // namespace fwd
+
 // Not built yet: each call does what the shell can live with until it is wired.
 namespace fwd {
 
-bool PurchaseListOpen() { return Answer("PurchaseListOpen") != 0; }
-void ShowPurchaseList(int a) { Called("ShowPurchaseList", a); }
-void ClosePurchaseList() { Called("ClosePurchaseList"); }
-void PurchaseListClick(int a, int b) { Called("PurchaseListClick", a, b); }
-void PurchaseListMouseMove(int a, int b) { Called("PurchaseListMouseMove", a, b); }
-bool SpellShopOpen() { return Answer("SpellShopOpen") != 0; }
-void SetSpellShopOpen(bool) { Called("SetSpellShopOpen"); }
-void OpenSpellShop() { Called("OpenSpellShop"); }
-int SpellShopClick(int a, int b) {
-    Called("SpellShopClick", a, b);
-    return Answer("SpellShopClick");
-}
-void CloseSpellShop() { Called("CloseSpellShop"); }
-void AnimatePointerMarkers() { Called("AnimatePointerMarkers"); }
-bool SongMenuOpen() { return Answer("SongMenuOpen") != 0; }
-void CloseSongMenu(int a) { Called("CloseSongMenu", a); }
-void SongMenuMouseMove(int a, int b) { Called("SongMenuMouseMove", a, b); }
-void EnterTavern() { Called("EnterTavern"); }
-int TavernClick(int a, int b, HWND) {
-    Called("TavernClick", a, b);
-    return Answer("TavernClick");
-}
-void RedrawPatrons() { Called("RedrawPatrons"); }
-void EquipMouseMove(int a, int b) { Called("EquipMouseMove", a, b); }
-void EquipMouseDown(int a, int b) { Called("EquipMouseDown", a, b); }
-void EquipMouseUp(int a, int b) { Called("EquipMouseUp", a, b); }
-void EquipRightClick(int a, int b) { Called("EquipRightClick", a, b); }
-void DrawEquipmentScreen() { Called("DrawEquipmentScreen"); }
-void ResetEquipmentScroll() { Called("ResetEquipmentScroll"); }
 bool ComposeWindowOpen() { return Answer("ComposeWindowOpen") != 0; }
 bool ReadWindowOpen() { return Answer("ReadWindowOpen") != 0; }
 bool MailNoticeOpen() { return Answer("MailNoticeOpen") != 0; }

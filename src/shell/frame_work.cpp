@@ -8,11 +8,7 @@
 #include "shell/winmain.h"
 #include "toolkit/util/util.h"
 
-int32_t g_drunkenness = 0;
-int32_t g_drinkOrdered = 0;
-int32_t g_paletteCycling = 0;
 ClockPair g_chatterTimer{0, 0};
-ClockPair g_drinkTimer{1, 0};
 ClockPair g_cycleTimer{1, 0};
 
 const std::array<const char*, 79> g_tavernChatter{

@@ -40,9 +40,6 @@ uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
 int32_t g_gameModuleLoaded = 0;
-const char* g_tavernPicture = "TAV1.PCX";
-const char* g_tavernText = "The Golden Skull Tavern: This tavern is property of the Morvandel "
-                           "Crown. Established in the year 1996.";
 
 namespace {
 

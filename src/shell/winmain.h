@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/win/win.h"
+#include "town/tavern/tavern.h"
 
 extern HINSTANCE g_instance;
 extern int32_t g_showCommand;
@@ -19,8 +20,6 @@ extern int32_t g_quitRequested;
 // Automatic updates are on: every start not made by the updater is handed to it.
 extern int32_t g_updateCheck;
 extern int32_t g_gameModuleLoaded;
-extern const char* g_tavernPicture;
-extern const char* g_tavernText;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 void SpawnUpdater();

@@ -9,6 +9,7 @@
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "town/shops/item_shop.h"
 #include "town/town_screens.h"
 
 namespace {
@@ -112,6 +113,8 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         g_currentScreen = c.screen;
+        // A rack's list stays up until a click closes it: each case starts without one.
+        ClosePurchaseList();
         Calls().clear();
         ClickScreen(c.x, c.y, nullptr);
         EXPECT_EQ(g_currentScreen, c.goesTo == kStays ? c.screen : c.goesTo);

@@ -95,7 +95,8 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         }
         // Only the pigeon coop shows the arrow instead of the software cursor.
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
-        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
+        // The arena lobby and the tavern animate in the per-frame work.
+        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY || c.n == SCR_TAVERN ? 1 : 0);
         EXPECT_TRUE(WasCalled("ClearHoverLabel"));
     }
 }
