@@ -1,0 +1,157 @@
+#pragma once
+// What the shop and tavern tests share: the generated archives in a scratch start directory, the
+// game window on the headless back end, a character record of the test's own, what the client
+// last sent (decoded by the host's codec) and what it showed.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/char_record.h"
+#include "common/screens.h"
+#include "host/frame_codec.h"
+#include "lib/assets.h"
+#include "link/dispatch.h"
+#include "link/vqlink.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/display.h"
+#include "platform/kit/fg.h"
+#include "platform/win/files.h"
+#include "shell/forward.h"
+#include "shell/main_window.h"
+#include "shell/quit.h"
+#include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/text_window.h"
+
+namespace tradetest {
+
+using Bytes = std::vector<uint8_t>;
+
+class TradeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::string(MV_BINARY_DIR) + "/scratch/trade_units/" + info->test_suite_name() + "." +
+              info->name();
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(assetgen::GenerateAll(dir));
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        GetCurrentDirectory(260, g_startDirectory.data());
+        headless::Install();
+        kit::ResetKit();
+        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MainWndProc;
+        wc.lpszClassName = "Morvandel";
+        RegisterClass(&wc);
+        window = CreateWindowEx(0, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0, 640, 480,
+                                nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        g_mainWindow = window;
+        g_link.SetWindow(window);
+        fg_vbinit();
+        g_screenBuffer = fg_vballoc(640, 480);
+        fg_vbopen(g_screenBuffer);
+        fg_setclip(0, 639, 0, 479);
+        fwd::InitFontsAndTooltips();
+        fwd::SetDefaultDialogDesc();
+        g_initDone = 1;
+        g_appActive = 1;
+        g_screenShown = 1;
+        ResetCharacter();
+    }
+
+    void TearDown() override {
+        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
+        fwd::CloseResourceArchives();
+        std::filesystem::current_path(oldCwd);
+    }
+
+    // A Warrior at class level 1 with nothing in any slot and no spells.
+    static void ResetCharacter() {
+        g_ownChar = CharRecord{};
+        for (int slot = 0; slot < kItemSlotCount; ++slot)
+            ClearItemSlot(ItemSlotPtr(&g_ownChar, slot));
+        for (int16_t& s : g_ownChar.knownSpells) s = -1;
+        std::strcpy(g_ownChar.name, "Aldric");
+        g_ownChar.gold = 1000;
+        g_ownChar.level = 3;
+        g_ownChar.classLevels[0] = 1;
+        g_ownChar.health = 30;
+        g_ownChar.maxHealth = 60;
+        g_ownChar.essence = 10;
+        g_ownChar.maxEssence = 20;
+        g_ownChar.wisdom = 9;
+    }
+
+    static void Put(int slot, int itemId, int uses = 0, int kind = -1) {
+        ItemSlot* s = ItemSlotPtr(&g_ownChar, slot);
+        ClearItemSlot(s);
+        s->itemId = static_cast<int16_t>(itemId);
+        s->itemKind = static_cast<uint8_t>(kind >= 0 ? kind : KindOf(itemId));
+        s->uses = static_cast<int16_t>(uses);
+    }
+    static int KindOf(int id);
+
+    // The payload of the frame the link built last.
+    static Bytes LastSent() {
+        host::FrameDecoder decoder;
+        const auto frames = decoder.Feed(g_link.LastFrame());
+        if (frames.size() != 1 || !frames[0].crcOk) return {};
+        return frames[0].payload;
+    }
+    // Forgets what was sent, so that the next check sees only what comes after.
+    static void ForgetSent() {
+        const uint8_t nothing = 0xFF; // a type the host never reads: stands for "nothing since"
+        g_link.Send(&nothing, 1);
+    }
+
+    // The newest text of the chat history (every game message lands there).
+    static std::string LastMessage() {
+        return g_chatHistory.count > 0 ? std::string(g_chatHistory.entries[0].text.get()) : "";
+    }
+    static void Dispatch(const Bytes& payload) {
+        DispatchHostMessage(payload.data(), static_cast<int>(payload.size()));
+    }
+    static void ClearExit() { g_exitMessage = nullptr; }
+
+    static uint8_t Buffer(int x, int y) {
+        return kit::BufferPixels()[static_cast<size_t>(y) * 640 + x];
+    }
+    static uint8_t Shown(int x, int y) { return kit::ShownFrame().pixels[y * 640 + x]; }
+    // The saved screen's pixel (kit image order: its first row is screen row 479).
+    static uint8_t Saved(int x, int y) {
+        return g_savedScreen[static_cast<size_t>(479 - y) * 640 + x];
+    }
+    static Bytes BufferArea(int minx, int maxx, int miny, int maxy) {
+        Bytes out;
+        for (int y = miny; y <= maxy; ++y)
+            for (int x = minx; x <= maxx; ++x) out.push_back(Buffer(x, y));
+        return out;
+    }
+    static int CountBuffer(int minx, int maxx, int miny, int maxy, uint8_t colour) {
+        int n = 0;
+        for (int y = miny; y <= maxy; ++y)
+            for (int x = minx; x <= maxx; ++x) n += Buffer(x, y) == colour;
+        return n;
+    }
+    static Bytes WholeBuffer() { return BufferArea(0, 639, 0, 479); }
+
+    std::string dir;
+    std::filesystem::path oldCwd;
+    HWND window = nullptr;
+};
+
+inline int TradeTest::KindOf(int id) {
+    const ItemType* row = FindItem(id);
+    return row ? row->kind : 0;
+}
+
+} // namespace tradetest
