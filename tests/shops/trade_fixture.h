@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/char_record.h"
+#include "common/items.h"
 #include "common/screens.h"
 #include "host/frame_codec.h"
 #include "lib/assets.h"
@@ -23,9 +24,11 @@
 #include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
+#include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
+#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text_window.h"
 
 namespace tradetest {

@@ -144,10 +144,12 @@ void StopPointerMarker(int n) {
     m.active = 0;
     const int lineY = m.y + m.height / 2;
     int lineLeft = -1, lineRight = -1;
+    // The book goes back over the line alone: a column more would take a pixel of the list's
+    // prices (right-aligned at 272) or names (from 372) with it.
     if (n == MARKER_LEARN) {
-        lineLeft = kLearnLineStart - 1, lineRight = m.x + 6;
+        lineLeft = kLearnLineStart, lineRight = m.x + 6;
     } else if (n == MARKER_SELL) {
-        lineLeft = m.x + m.width - 5, lineRight = kSellLineEnd + 1;
+        lineLeft = m.x + m.width - 5, lineRight = kSellLineEnd;
     }
     if (lineLeft >= 0 && !g_spellShopPicture.empty())
         PutScreenBox(lineLeft, lineRight + 1, lineY - 2, lineY, g_spellShopPicture.data());
