@@ -194,8 +194,10 @@ protected:
         };
         std::string all;
         for (int i = 0; i < g_textLines.count; ++i)
-            if (const char* line = g_textLines.entries[static_cast<size_t>(i)].text.get())
+            if (const char* line = g_textLines.entries[static_cast<size_t>(i)].text.get()) {
                 all += line;
+                if (!all.empty() && all.back() == '-') all.pop_back(); // a word broken over lines
+            }
         return squeeze(all).find(squeeze(text)) != std::string::npos;
     }
 
