@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -55,6 +56,11 @@ namespace {
 
 std::vector<uint8_t> g_dragUnder; // the screen under the dragged image
 std::vector<uint8_t> g_dragImage;
+// The image's opaque runs, so that a drag step copies rows instead of testing pixels.
+struct DragRun {
+    int16_t row, start, length;
+};
+std::vector<DragRun> g_dragRuns;
 
 constexpr int kFirstRing = 9, kLastRing = 16;
 
@@ -123,6 +129,7 @@ int ScreenSlotOf(int itemSlot) {
 bool LoadDragImage(int itemId) {
     const ItemType* row = FindItem(itemId);
     g_dragImage.assign(static_cast<size_t>(kDragWidth) * kDragHeight, 0);
+    g_dragRuns.clear();
     if (!row) return false;
     std::vector<uint8_t> data;
     kit::Picture pic;
@@ -135,24 +142,43 @@ bool LoadDragImage(int itemId) {
         for (int c = 0; c < w; ++c)
             g_dragImage[static_cast<size_t>(r) * kDragWidth + c] =
                 pic.pixels[static_cast<size_t>(pic.height - 1 - r) * pic.width + c];
+    for (int r = 0; r < kDragHeight; ++r)
+        for (int c = 0; c < kDragWidth;) {
+            if (g_dragImage[static_cast<size_t>(r) * kDragWidth + c] == 0) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < kDragWidth && g_dragImage[static_cast<size_t>(r) * kDragWidth + c] != 0) ++c;
+            g_dragRuns.push_back({static_cast<int16_t>(r), static_cast<int16_t>(start),
+                                  static_cast<int16_t>(c - start)});
+        }
     return true;
+}
+
+// The buffer row of image row r (rows bottom first from the lower-left corner). PlaceDrag keeps
+// the whole area on the screen, so the rows are copied as they are.
+uint8_t* DragRow(int r) {
+    return kit::BufferPixels().data() + static_cast<size_t>(g_dragY - r) * 640 + g_dragX;
 }
 
 void SaveUnderDrag() {
     g_dragUnder.resize(static_cast<size_t>(kDragWidth) * kDragHeight);
-    fg_move(g_dragX, g_dragY);
-    fg_getimage(g_dragUnder.data(), kDragWidth, kDragHeight);
+    for (int r = 0; r < kDragHeight; ++r)
+        std::memcpy(&g_dragUnder[static_cast<size_t>(r) * kDragWidth], DragRow(r), kDragWidth);
 }
 
 void RestoreUnderDrag() {
     if (g_dragUnder.empty()) return;
-    fg_move(g_dragX, g_dragY);
-    fg_putimage(g_dragUnder.data(), kDragWidth, kDragHeight);
+    for (int r = 0; r < kDragHeight; ++r)
+        std::memcpy(DragRow(r), &g_dragUnder[static_cast<size_t>(r) * kDragWidth], kDragWidth);
 }
 
 void DrawDragImage() {
-    fg_move(g_dragX, g_dragY);
-    fg_drwimage(g_dragImage.data(), kDragWidth, kDragHeight);
+    for (const DragRun& run : g_dragRuns)
+        std::memcpy(DragRow(run.row) + run.start,
+                    &g_dragImage[static_cast<size_t>(run.row) * kDragWidth + run.start],
+                    static_cast<size_t>(run.length));
 }
 
 void PasteDragArea() {
@@ -320,6 +346,7 @@ void ClearEquipDrag() {
     g_dragItemId = -1;
     g_dragUnder.clear();
     g_dragImage.clear();
+    g_dragRuns.clear();
 }
 
 void DrawEquipmentScreen() {
@@ -388,6 +415,12 @@ void EquipMouseMove(int x, int y) {
     PlaceDrag(x, y);
     SaveUnderDrag();
     DrawDragImage();
+    // Two areas that overlap go to the display as one.
+    if (std::abs(g_dragX - oldX) < kDragWidth && std::abs(g_dragY - oldY) < kDragHeight) {
+        Paste(std::min(oldX, g_dragX), std::max(oldX, g_dragX) + kDragWidth - 1,
+              std::min(oldY, g_dragY) - kDragHeight + 1, std::max(oldY, g_dragY));
+        return;
+    }
     Paste(oldX, oldX + kDragWidth - 1, oldY - kDragHeight + 1, oldY);
     PasteDragArea();
 }

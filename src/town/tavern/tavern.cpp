@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "common/program.h"
 #include "common/screens.h"
@@ -119,12 +120,11 @@ void PrintCentred(int x, int y, int colour, const char* text) {
 // Edges: light along the top and left, dark along the bottom and right.
 void Edges(int x1, int y1, int x2, int y2, int topLeft, int bottomRight) {
     fg_setcolor(topLeft);
-    fg_move(x1, y2);
-    fg_draw(x1, y1);
-    fg_draw(x2, y1);
+    fg_rect(x1, x2, y1, y1);
+    fg_rect(x1, x1, y1, y2);
     fg_setcolor(bottomRight);
-    fg_draw(x2, y2);
-    fg_draw(x1, y2);
+    fg_rect(x1, x2, y2, y2);
+    fg_rect(x2, x2, y1, y2);
 }
 
 void CopyName(char (&out)[17], const char* name) {
@@ -225,9 +225,16 @@ int PatronLabelX(int seat, int width) {
 
 void DrawStippleShadow(int x1, int x2, int y1, int y2) {
     if (x2 - x1 + 1 < 3 || y2 - y1 + 1 < 3) return;
-    fg_setcolor(0);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1 + ((y - y1) & 1); x <= x2; x += 2) fg_point(x, y);
+    // Straight into the buffer, inside the kit's clip: a label's shadow is thousands of points.
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    fg_getclip(&minx, &maxx, &miny, &maxy);
+    const std::span<uint8_t> pixels = kit::BufferPixels();
+    for (int y = std::max(y1, miny); y <= std::min(y2, maxy); ++y) {
+        uint8_t* row = pixels.data() + static_cast<size_t>(y) * 640;
+        int x = x1 + ((y - y1) & 1);
+        if (x < minx) x += (minx - x + 1) / 2 * 2;
+        for (; x <= std::min(x2, maxx); x += 2) row[x] = 0;
+    }
 }
 
 void DrawNameLabel(const char* text, int x, int y, int colour, int frameFlag) {
