@@ -29,6 +29,7 @@
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
 #include "platform/win/files.h"
+#include "shell/click.h"
 #include "shell/forward.h"
 #include "shell/frame_work.h"
 #include "shell/main_window.h"
@@ -61,6 +62,9 @@ spell = 1, 400
 spell = 10, 450
 shop = Aldric, 5200, 11, 20x8, 19x6, 43, 26
 tavern = 0, Golden Skull, open
+tavern = 2, Castle Creep, charter
+tavern = 9, Nobles Parlor, closed
+tavern = 4, Common Room, full
 patron = 0, Brannoc, 0, 3
 patron = 0, Elowen, 4, 7
 patron = 0, Pip, 2, 13
@@ -383,6 +387,39 @@ TEST_F(TradeScenario, BuyWearSellDrinkLevelLearnAndAnEveningInTheGoldenSkull) {
     ASSERT_TRUE(Run([this] { return town->CurrentTavern() == -1; }));
     EXPECT_EQ(g_exitMessage, nullptr);
     EXPECT_TRUE(server->Errors().empty());
+}
+
+TEST_F(TradeScenario, TheHostRefusesWhatDoesNotFit) {
+    MVDULogin("", "player", "secret");
+    ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
+    MVDUCharList();
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+    headless::Click(500, 440);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+
+    // A sword the host does not sell, and a level not yet earned after one claim.
+    MVDUItemBuy(2);
+    ASSERT_TRUE(Run([] { return GetQueuedMessageCount() > 0 || g_messageDialog != nullptr; }));
+    EXPECT_EQ(std::string(g_chatHistory.entries[0].text.get()),
+              "You can't buy Noble Sword because you aren't allowed to have that item.");
+    EXPECT_EQ(g_ownChar.gold, 1250);
+
+    // The taverns: charter members only, no access, full.
+    struct Case {
+        int tavern;
+        const char* text;
+    };
+    for (Case c : {Case{TAVERN_CASTLE_CREEP, "You must be a Charter Member to enter that tavern."},
+                   Case{TAVERN_NOBLES_PARLOR, "You do not have access to that tavern."},
+                   Case{TAVERN_COMMON_ROOM, "That room is full"},
+                   Case{TAVERN_ROUGHHOUSE, "You do not have access to that tavern."}}) {
+        RequestTavernEntry(c.tavern);
+        ASSERT_EQ(g_inputBlocked, 1);
+        ASSERT_TRUE(Run([] { return g_inputBlocked == 0; }));
+        EXPECT_EQ(std::string(g_chatHistory.entries[0].text.get()), c.text);
+        EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
+    }
+    EXPECT_EQ(g_exitMessage, nullptr);
 }
 
 } // namespace
