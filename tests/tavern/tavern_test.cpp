@@ -14,6 +14,7 @@
 #include "platform/sound/audio_out.h"
 #include "shell/frame_work.h"
 #include "shell/settings.h"
+#include "shops/chat_lines.h"
 #include "shops/trade_fixture.h"
 #include "toolkit/audio/music.h"
 #include "toolkit/audio/sound.h"
@@ -120,20 +121,6 @@ protected:
         Bytes p = {0x1C};
         p.insert(p.end(), block.begin(), block.end());
         return p;
-    }
-    // Whether the chat box holds the text, wherever its lines were wrapped.
-    static bool ChatSays(const std::string& text) {
-        const auto squeeze = [](std::string t) {
-            std::erase(t, ' ');
-            return t;
-        };
-        std::string all;
-        for (int i = 0; i < g_textLines.count; ++i)
-            if (const char* line = g_textLines.entries[static_cast<size_t>(i)].text.get()) {
-                all += line;
-                if (!all.empty() && all.back() == '-') all.pop_back(); // a word broken over lines
-            }
-        return squeeze(all).find(squeeze(text)) != std::string::npos;
     }
 };
 

@@ -36,6 +36,7 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "shops/chat_lines.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/message_dialog.h"
@@ -51,6 +52,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using tradetest::ChatSays;
 
 constexpr const char* kWorld = R"(
 character = Aldric, 0, 0, 0, 2, 3, 1250
@@ -189,21 +191,6 @@ protected:
         return server->Received()[at].payload;
     }
     void SkipSent() { seen = server->ReceivedCount(); }
-
-    // Whether the chat box holds the text, wherever its lines were wrapped.
-    static bool ChatSays(const std::string& text) {
-        const auto squeeze = [](std::string t) {
-            std::erase(t, ' ');
-            return t;
-        };
-        std::string all;
-        for (int i = 0; i < g_textLines.count; ++i)
-            if (const char* line = g_textLines.entries[static_cast<size_t>(i)].text.get()) {
-                all += line;
-                if (!all.empty() && all.back() == '-') all.pop_back(); // a word broken over lines
-            }
-        return squeeze(all).find(squeeze(text)) != std::string::npos;
-    }
 
     static int ItemPixels(int minx, int maxx, int miny, int maxy) {
         int n = 0;

@@ -23,6 +23,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "town/shops/screen_bits.h"
 #include "world/dungeon/dungeon.h"
 
 // clang-format off
@@ -69,20 +70,9 @@ bool IsRing(int n) { return n >= kFirstRing && n <= kLastRing; }
 const EquipRect& Rect(int n) { return g_equipSlots[static_cast<size_t>(n)]; }
 int PackLineTop(int n) { return 24 + 70 * (n - EQUIP_SLOT_FIRST_PACK_LINE); }
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    minx = std::max(minx, 0), miny = std::max(miny, 0);
-    maxx = std::min(maxx, 639), maxy = std::min(maxy, 479);
-    if (minx > maxx || miny > maxy) return;
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PrintSmall(int x, int y, int colour, const char* text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
-}
+using town::DeleteChatBox;
+using town::PrintSmall;
+void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
 
 // The pack line's text box: "n> ..." in the small font.
 void DrawPackLineText(int n, const char* text) {
@@ -195,12 +185,6 @@ void Say(const char* format, const char* name) {
     char text[160];
     std::snprintf(text, sizeof text, format, name);
     ShowGameMessage(text, 255);
-}
-
-void DeleteChatBox() {
-    TextWindow* window = g_textWindow;
-    g_textWindow = nullptr;
-    DeleteTextWindow(window);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
+#include "town/shops/screen_bits.h"
 
 int32_t g_purchaseListOpen = 0;
 std::array<int16_t, kItemCount> g_purchaseRowIds{};
@@ -27,11 +28,7 @@ std::unique_ptr<uint8_t[]> g_purchaseSaveBuffer;
 
 constexpr int kHighlight = 246;
 
-void PasteList() {
-    BeginCursorOverlay();
-    fg_vbpaste(100, 350, 50, 420, 100, 420);
-    EndCursorOverlay();
-}
+void PasteList() { town::PasteArea(100, 350, 50, 420); }
 
 int RowBaseline(int row) { return 90 + 12 * row; }
 

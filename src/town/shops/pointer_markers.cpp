@@ -8,6 +8,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "town/shops/screen_bits.h"
 #include "town/shops/spell_shop.h"
 
 std::array<PointerMarker, kPointerMarkers> g_pointerMarkers{};
@@ -29,11 +30,7 @@ constexpr MarkerPlace kPlaces[kPointerMarkers] = {
 // The leader lines join the chosen row to its button; the book is put back over them.
 constexpr int kLearnLineStart = 273, kSellLineEnd = 371;
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
+void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
 
 // The area is placed by its lower-left corner (x, y + height).
 void SaveBackground(PointerMarker& m) {

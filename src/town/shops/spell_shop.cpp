@@ -18,6 +18,7 @@
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
 #include "town/shops/pointer_markers.h"
+#include "town/shops/screen_bits.h"
 
 int32_t g_spellShopOpen = 0;
 int32_t g_learnOffset = 0;
@@ -35,11 +36,7 @@ constexpr int kLearnNameX = 148, kLearnPriceX = 272, kSellNameX = 372, kSellPric
 constexpr int kListTop = 141, kListBottom = 309;
 constexpr int kNotAffordable = 246, kText = 251;
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
+void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
 
 void Print(int x, int y, int colour, const char* text, bool rightAligned = false) {
     if (rightAligned) fg_justify(1, -1);
@@ -275,47 +272,29 @@ void ForgetSpellShop() {
 
 int SpellShopClick(int x, int y) {
     if (g_spellShopBusy) return 0;
+    // The arrows in the order they are tried; an arrow that cannot scroll lets the click fall
+    // through to the rows.
+    struct Arrow {
+        int marker;
+        bool learnList, down;
+    };
+    constexpr Arrow kArrows[] = {{MARKER_LEARN_DOWN, true, true},
+                                 {MARKER_LEARN_UP, true, false},
+                                 {MARKER_SELL_DOWN, false, true},
+                                 {MARKER_SELL_UP, false, false}};
     bool toRows = false;
-    if (OnMarker(MARKER_LEARN_DOWN, x, y)) {
-        if (!Active(MARKER_LEARN_DOWN)) {
+    for (const Arrow& a : kArrows) {
+        if (!OnMarker(a.marker, x, y)) continue;
+        int32_t& offset = a.learnList ? g_learnOffset : g_sellOffset;
+        if (!Active(a.marker) || (!a.down && offset < 1)) {
             toRows = true;
-        } else {
-            StopPointerMarker(MARKER_LEARN);
-            ++g_learnOffset;
-            RedrawLearnList();
-            UpdateSpellListArrows();
-            return 0;
+            break;
         }
-    } else if (OnMarker(MARKER_LEARN_UP, x, y)) {
-        if (!Active(MARKER_LEARN_UP) || g_learnOffset < 1) {
-            toRows = true;
-        } else {
-            StopPointerMarker(MARKER_LEARN);
-            --g_learnOffset;
-            RedrawLearnList();
-            UpdateSpellListArrows();
-            return 0;
-        }
-    } else if (OnMarker(MARKER_SELL_DOWN, x, y)) {
-        if (!Active(MARKER_SELL_DOWN)) {
-            toRows = true;
-        } else {
-            StopPointerMarker(MARKER_SELL);
-            ++g_sellOffset;
-            RedrawSellList();
-            UpdateSpellListArrows();
-            return 0;
-        }
-    } else if (OnMarker(MARKER_SELL_UP, x, y)) {
-        if (!Active(MARKER_SELL_UP) || g_sellOffset < 1) {
-            toRows = true;
-        } else {
-            StopPointerMarker(MARKER_SELL);
-            --g_sellOffset;
-            RedrawSellList();
-            UpdateSpellListArrows();
-            return 0;
-        }
+        StopPointerMarker(a.learnList ? MARKER_LEARN : MARKER_SELL);
+        offset += a.down ? 1 : -1;
+        RedrawList(a.learnList);
+        UpdateSpellListArrows();
+        return 0;
     }
     if (!toRows) {
         if (x < kBookLeft || x > kBookRight || y < kBookTop || y > kBookBottom) return 1;

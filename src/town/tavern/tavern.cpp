@@ -20,6 +20,7 @@
 #include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
+#include "town/shops/screen_bits.h"
 
 const char* g_tavernPicture = "TAV1.PCX";
 const char* g_tavernText = "The Golden Skull Tavern: This tavern is property of the Morvandel "
@@ -99,17 +100,9 @@ void Arm(ClockPair& pair, int ms) {
     Elapsed(pair);
 }
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PrintSmall(int x, int y, int colour, const char* text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
-}
+using town::DeleteChatBox;
+using town::PrintSmall;
+void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
 
 void PrintCentred(int x, int y, int colour, const char* text) {
     fg_justify(0, -1);
@@ -187,12 +180,6 @@ void CreateChatBox(int left, int right, int top, int bottom) {
     DeleteTextWindow(g_textWindow);
     g_textWindow = new TextWindow(left, right, top, bottom);
     ReplayChatHistory();
-}
-
-void DeleteChatBox() {
-    TextWindow* window = g_textWindow;
-    g_textWindow = nullptr;
-    DeleteTextWindow(window);
 }
 
 } // namespace
