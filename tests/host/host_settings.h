@@ -7,6 +7,7 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
+//   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -19,6 +20,7 @@
 #include "host/basic_world.h"
 #include "host/char_world.h"
 #include "host/scripted_host.h"
+#include "host/town_world.h"
 
 namespace host {
 
@@ -28,6 +30,7 @@ struct HostSettings {
     std::vector<CharSheet> characters;
     std::string greeting;
     uint16_t playerIndex = 1;
+    TownSettings town;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an

@@ -15,6 +15,10 @@
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
 #include "town/chars/char_select.h"
+#include "town/chars/equipment.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/spell_shop.h"
+#include "town/tavern/tavern.h"
 #include "world/script/script.h"
 
 namespace {
@@ -30,20 +34,46 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves: every other type is recognised and dropped.
-TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
+// types themselves, with the shops', the equipment screen's and the tavern's since: every other
+// type is recognised and dropped.
+TEST_F(HostMessageOwners, ClaimExactlyTheHandlersOfTheBuiltSubsystems) {
     struct Row {
         uint8_t code;
         HostMessageHandler handler;
     };
-    const Row kBefore[] = {
-        {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
-        {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
-        {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+    const Row kClaimed[] = {
+        {0x01, HandleResLogin},
+        {0x02, HandleTextMsg},
+        {0x27, HandleResPing},
+        {0x28, HandleResCharList},
+        {0x29, HandleResCharSelect},
+        {0x2B, HandleResCharCreate},
+        {0x39, HandleRecipientGone},
+        {0x3E, HandleCharRefresh},
+        {0x66, HandleFlagChange},
+        // The shops.
+        {0x37, HandleResItemBuy},
+        {0x38, HandleResItemSell},
+        {0x56, HandleResSpellLearn},
+        {0x57, HandleResSpellSell},
+        // The equipment screen's item and level answers.
+        {0x2F, HandleResLevelUp},
+        {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},
+        {0x3F, HandleResItemGive},
+        {0x40, HandleResItemRevoke},
+        // The tavern.
+        {0x17, HandleTavSong},
+        {0x1B, HandleResTavEntry},
+        {0x1C, HandleTavCfgBlk},
+        {0x1E, HandleResTavSeat},
+        {0x1F, HandleTavSit},
+        {0x20, HandleTavMove},
+        {0x21, HandleTavExit},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const Row& row : kBefore)
+        for (const Row& row : kClaimed)
             if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
     }

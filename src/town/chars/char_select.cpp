@@ -21,6 +21,7 @@
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
+#include "town/chars/equipment.h"
 #include "world/files/map_store.h"
 
 std::vector<char> g_charList;
@@ -609,17 +610,18 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
     CharSelectConfirmed();
 }
 
-void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
-}
-
 void RegisterCharsHostMessages() {
-    static constexpr std::array<HostMessageClaim, 4> kClaims{{
+    // The character's records and the equipment screen's item and level answers.
+    static constexpr std::array<HostMessageClaim, 9> kClaims{{
         {0x28, HandleResCharList},
         {0x29, HandleResCharSelect},
         {0x2B, HandleResCharCreate},
+        {0x2F, HandleResLevelUp},
+        {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},
         {0x3E, HandleCharRefresh},
+        {0x3F, HandleResItemGive},
+        {0x40, HandleResItemRevoke},
     }};
     ClaimHostMessages(kClaims);
 }
