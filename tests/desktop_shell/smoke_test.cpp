@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/screens.h"
+#include "desktop_shell/window_image.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
 #include "platform/desktop/desktop.h"
@@ -25,27 +26,6 @@ namespace {
 
 using namespace shelltest;
 
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-};
-
-bool ReadPpm(const std::string& path, Screenshot& out) {
-    std::ifstream f(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> out.width >> out.height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return static_cast<bool>(f);
-}
-
 // Looks at the client from its own thread, on a timer of a window of the test's.
 struct Probe {
     std::string shotPath;
@@ -59,38 +39,14 @@ struct Probe {
 };
 Probe* g_probe = nullptr;
 
-// Every window pixel against what it must show: the image pixel under it through the live
-// palette at the whole-factor scale, black in the borders. The software cursor is drawn into the
-// image itself, so it needs no allowance; the X pointer is hidden over the game window.
 void Compare(Probe& p) {
-    Screenshot shot;
-    ASSERT_TRUE(desktop::SaveWindowScreenshot(p.shotPath.c_str()));
-    ASSERT_TRUE(ReadPpm(p.shotPath, shot));
-    p.mapping = kit::ComputeViewMapping(shot.width, shot.height);
-    const kit::ViewMapping& m = p.mapping;
-    const kit::DisplayFrame& frame = kit::ShownFrame();
-    auto rgbOf = [&](uint8_t index) {
-        const uint8_t* c = &frame.palette[index * 3];
-        return (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
-    };
-    for (uint8_t index : frame.pixels) p.colours.insert(rgbOf(index));
-    for (int wy = 0; wy < shot.height; ++wy)
-        for (int wx = 0; wx < shot.width; ++wx) {
-            uint32_t want = 0;
-            if (wx >= m.offsetX && wy >= m.offsetY) {
-                const int x = (wx - m.offsetX) / m.scale, y = (wy - m.offsetY) / m.scale;
-                if (x < kit::kScreenWidth && y < kit::kScreenHeight)
-                    want = rgbOf(frame.pixels[y * kit::kScreenWidth + x]);
-            }
-            const uint32_t got = shot.At(wx, wy);
-            ++p.checked;
-            if (got != want && p.mismatched++ == 0) {
-                char text[96];
-                std::snprintf(text, sizeof text, "window (%d, %d) is %06X, the image says %06X", wx,
-                              wy, got, want);
-                p.firstMismatch = text;
-            }
-        }
+    desktoptest::WindowComparison c = desktoptest::CompareWindowWithShownImage(p.shotPath);
+    ASSERT_TRUE(c.taken);
+    p.mapping = c.mapping;
+    p.checked = c.checked;
+    p.mismatched = c.mismatched;
+    p.firstMismatch = c.firstMismatch;
+    p.colours = std::move(c.colours);
 }
 
 LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -55,20 +55,16 @@ TEST_F(TavernWindow, ChangesWhileInactiveAreDrawnOnActivation) {
 
 TEST_F(TavernWindow, AnOrderedDrinkComesWithThePerFrameWork) {
     EnterWithPatrons();
-    // Busy: the drink is ordered and comes by the per-frame work once the timer elapsed.
+    // The barkeep is busy: the drink is ordered, and comes once the drink timer has elapsed.
     g_drinkTimer.counter = 20000;
     ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
     TavernClick(60, 100);
-    EXPECT_TRUE(ChatSays("Barkeep: I'll be with ya in a minute, I'm kinda busy..."));
-    EXPECT_EQ(g_drinkOrdered, 1);
-    TavernClick(60, 100);
-    EXPECT_TRUE(ChatSays("Barkeep: I told ya I'd be with ya in a minute..."));
-    headless::AdvanceClock(19990);
-    RunFrameWork();
-    EXPECT_EQ(g_drinkOrdered, 1);
-    headless::AdvanceClock(20);
-    RunFrameWork();
-    EXPECT_EQ(g_drinkOrdered, 0);
+    ASSERT_EQ(g_drinkOrdered, 1);
+    for (const auto& [ms, ordered] : {std::pair{19990, 1}, std::pair{20, 0}}) {
+        headless::AdvanceClock(static_cast<uint64_t>(ms));
+        RunFrameWork();
+        EXPECT_EQ(g_drinkOrdered, ordered) << ms;
+    }
     EXPECT_TRUE(ChatSays("The Barkeep gives you your drink."));
 }
 

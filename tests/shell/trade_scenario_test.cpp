@@ -31,6 +31,7 @@
 #include "platform/net/winsock.h"
 #include "platform/win/files.h"
 #include "shell/click.h"
+#include "shell/client_fixture.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
 #include "shell/main_window.h"
@@ -76,104 +77,28 @@ patron = 0, Pip, 2, 13
 patron = 0, Grimble, 3
 )";
 
-class TradeScenario : public ::testing::Test {
+class TradeScenario : public clienttest::ClientScenario {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/trade/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        GetCurrentDirectory(260, g_startDirectory.data());
-        headless::Install();
-        kit::ResetKit();
-        InstallProgramCalls();
-        if (!ClaimedHostMessageHandler(0x01)) RegisterHostMessageOwners();
-        ASSERT_EQ(OpenResourceArchives(), nullptr);
-        SeedRandomRange(7);
-
         ASSERT_TRUE(host::ParseHostSettings(kWorld, settings).empty());
         town = std::make_unique<host::TownWorld>(settings.town, settings.playerIndex);
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            host::InstallSettingsWorld(*server, chars, settings);
-            town->Install(*server, chars);
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
-        OpenGameWindow();
-        Connect();
-        OpenMapFile();
-    }
-
-    void TearDown() override {
-        ShutMapFile();
-        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
-        server->Stop();
-        WSACleanup();
-        CloseResourceArchives();
-        std::filesystem::current_path(oldCwd);
-    }
-
-    void OpenGameWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
-                                640, 480, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        g_mainWindow = window;
-        ShowWindow(window, SW_SHOW);
-        fg_vbinit();
-        g_screenBuffer = fg_vballoc(640, 480);
-        fg_vbopen(g_screenBuffer);
-        fg_setclip(0, 639, 0, 479);
-        InitFontsAndTooltips();
-        SetDefaultDialogDesc();
+        ClientScenario::SetUp();
+        SeedRandomRange(7);
         ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock); // as the start does
-        g_initDone = 1;
-        g_appActive = 1;
-        g_screenShown = 1;
+    }
+    void InstallWorld(host::ScriptedHost& host) override {
+        host::InstallSettingsWorld(host, chars, settings);
+        town->Install(host, chars);
     }
 
-    void Connect() {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-        g_worldSocket = WsSocket();
-        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-            return DefWindowProc(w, m, wp, lp);
-        };
-        wc.lpszClassName = "Connecting";
-        RegisterClass(&wc);
-        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
-        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-        WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
-        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
-        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
-        DestroyWindow(steps);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-        g_link.SetSocket(g_worldSocket);
-        g_link.SetWindow(window);
-    }
-
-    // The message loop with its per-frame work, in virtual time; bounded.
-    bool Run(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            headless::RunUntil(done, 20);
-            if (g_frameWorkOn) RunFrameWork();
-        }
-        return done();
+    // The login, the character list and Aldric's selection: the town map.
+    void EnterTheTown() {
+        MVDULogin("", "player", "secret");
+        ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
+        MVDUCharList();
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+        headless::Click(500, 440);
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
     }
 
     // The next message of a type the client sends from now on.
@@ -222,23 +147,14 @@ protected:
         ASSERT_TRUE(Run([] { return g_dragging == 0; }));
     }
 
-    std::string addressName, dir;
-    std::filesystem::path oldCwd;
     host::HostSettings settings;
     host::CharWorld chars;
     std::unique_ptr<host::TownWorld> town;
-    std::unique_ptr<host::ScriptedHost> server;
-    HWND window = nullptr;
     size_t seen = 0;
 };
 
 TEST_F(TradeScenario, BuyWearSellDrinkLevelLearnAndAnEveningInTheGoldenSkull) {
-    MVDULogin("", "player", "secret");
-    ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
-    MVDUCharList();
-    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
-    headless::Click(500, 440);
-    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    ASSERT_NO_FATAL_FAILURE(EnterTheTown());
     ASSERT_STREQ(g_ownChar.name, "Aldric");
     ASSERT_EQ(g_ownChar.gold, 1250);
     ASSERT_EQ(ItemSlotPtr(&g_ownChar, 17)->itemId, 20);
@@ -382,12 +298,7 @@ TEST_F(TradeScenario, BuyWearSellDrinkLevelLearnAndAnEveningInTheGoldenSkull) {
 }
 
 TEST_F(TradeScenario, TheHostRefusesWhatDoesNotFit) {
-    MVDULogin("", "player", "secret");
-    ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
-    MVDUCharList();
-    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
-    headless::Click(500, 440);
-    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    ASSERT_NO_FATAL_FAILURE(EnterTheTown());
 
     // A sword the host does not sell, and a level not yet earned after one claim.
     MVDUItemBuy(2);

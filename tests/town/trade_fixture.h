@@ -26,6 +26,7 @@
 #include "platform/win/files.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_support.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
@@ -193,16 +194,10 @@ protected:
         return g_savedScreen[static_cast<size_t>(479 - y) * 640 + x];
     }
     static Bytes BufferArea(int minx, int maxx, int miny, int maxy) {
-        Bytes out;
-        for (int y = miny; y <= maxy; ++y)
-            for (int x = minx; x <= maxx; ++x) out.push_back(Buffer(x, y));
-        return out;
+        return chattest::Grab(minx, maxx, miny, maxy);
     }
     static int CountBuffer(int minx, int maxx, int miny, int maxy, uint8_t colour) {
-        int n = 0;
-        for (int y = miny; y <= maxy; ++y)
-            for (int x = minx; x <= maxx; ++x) n += Buffer(x, y) == colour;
-        return n;
+        return chattest::CountColour(minx, maxx, miny, maxy, colour);
     }
     static Bytes WholeBuffer() { return BufferArea(0, 639, 0, 479); }
 

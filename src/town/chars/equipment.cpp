@@ -22,7 +22,6 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
-#include "town/shops/screen_bits.h"
 #include "world/dungeon/dungeon.h"
 
 // clang-format off
@@ -69,16 +68,13 @@ bool IsRing(int n) { return n >= kFirstRing && n <= kLastRing; }
 const EquipRect& Rect(int n) { return g_equipSlots[static_cast<size_t>(n)]; }
 int PackLineTop(int n) { return 24 + 70 * (n - EQUIP_SLOT_FIRST_PACK_LINE); }
 
-using town::PrintSmall;
-void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
-
 // The pack line's text box: "n> ..." in the small font.
 void DrawPackLineText(int n, const char* text) {
     const int top = PackLineTop(n);
     fg_setcolor(252);
     fg_rect(78, 277, top, top + 53);
-    PrintSmall(81, top + 17, 0, text);
-    PrintSmall(80, top + 16, 251, text);
+    PrintSmallText(81, top + 17, 0, text);
+    PrintSmallText(80, top + 16, 251, text);
 }
 
 int PlaceNumber(int n) { return g_packOffset + n - 16; }
@@ -88,9 +84,9 @@ int PlaceNumber(int n) { return g_packOffset + n - 16; }
 void PasteSlot(int n) {
     const EquipRect& r = Rect(n);
     const int px = IsRing(n) ? r.x1 - 2 : r.x1 + 1;
-    Paste(std::min<int>(px, r.x1), std::max<int>(px + kDragWidth - 1, r.x2),
-          std::min<int>(r.y2 - kDragHeight, r.y1), r.y2);
-    if (IsPackLine(n)) Paste(78, 277, PackLineTop(n), PackLineTop(n) + 53);
+    PasteToDisplay(std::min<int>(px, r.x1), std::max<int>(px + kDragWidth - 1, r.x2),
+                   std::min<int>(r.y2 - kDragHeight, r.y1), r.y2);
+    if (IsPackLine(n)) PasteToDisplay(78, 277, PackLineTop(n), PackLineTop(n) + 53);
 }
 
 int RowKind(int itemId, const ItemSlot* slot) {
@@ -170,7 +166,7 @@ void DrawDragImage() {
 }
 
 void PasteDragArea() {
-    Paste(g_dragX, g_dragX + kDragWidth - 1, g_dragY - kDragHeight + 1, g_dragY);
+    PasteToDisplay(g_dragX, g_dragX + kDragWidth - 1, g_dragY - kDragHeight + 1, g_dragY);
 }
 
 // The image hangs below and right of the pointer, kept on the screen.
@@ -263,7 +259,7 @@ void DrawPackBar(int copy) {
     fg_setcolor(2);
     fg_draw(301, top + 8);
     fg_draw(292, top + 8);
-    if (copy) Paste(292, 301, 34, 206);
+    if (copy) PasteToDisplay(292, 301, 34, 206);
 }
 
 int EquipBarLength(int64_t value, int64_t maximum) {
@@ -293,8 +289,8 @@ void DrawBar(int left, int64_t value, int64_t maximum, int colour) {
 
 void PrintCentredShadow(int x, int y, int colour, const char* text) {
     fg_justify(0, -1);
-    PrintSmall(x + 1, y + 1, 0, text);
-    PrintSmall(x, y, colour, text);
+    PrintSmallText(x + 1, y + 1, 0, text);
+    PrintSmallText(x, y, colour, text);
     fg_justify(-1, -1);
 }
 
@@ -305,7 +301,7 @@ void DrawEquipStats(int copy) {
     PrintCentredShadow(579, 28, 245, "Magical Essence");
     DrawBar(329, g_ownChar.health, g_ownChar.maxHealth, 244);
     DrawBar(532, g_ownChar.essence, g_ownChar.maxEssence, 245);
-    if (copy) Paste(320, 634, 12, 43);
+    if (copy) PasteToDisplay(320, 634, 12, 43);
 }
 
 void RedrawPackRows() {
@@ -317,7 +313,7 @@ void RedrawPackRows() {
             DrawEquipSlot(slot->itemId, n, RowKind(slot->itemId, slot), slot->uses, 0);
     }
     DrawPackBar(0);
-    Paste(18, 305, 10, 230);
+    PasteToDisplay(18, 305, 10, 230);
 }
 
 void ResetEquipmentScroll() { g_packOffset = 0; }
@@ -399,11 +395,11 @@ void EquipMouseMove(int x, int y) {
     DrawDragImage();
     // Two areas that overlap go to the display as one.
     if (std::abs(g_dragX - oldX) < kDragWidth && std::abs(g_dragY - oldY) < kDragHeight) {
-        Paste(std::min(oldX, g_dragX), std::max(oldX, g_dragX) + kDragWidth - 1,
-              std::min(oldY, g_dragY) - kDragHeight + 1, std::max(oldY, g_dragY));
+        PasteToDisplay(std::min(oldX, g_dragX), std::max(oldX, g_dragX) + kDragWidth - 1,
+                       std::min(oldY, g_dragY) - kDragHeight + 1, std::max(oldY, g_dragY));
         return;
     }
-    Paste(oldX, oldX + kDragWidth - 1, oldY - kDragHeight + 1, oldY);
+    PasteToDisplay(oldX, oldX + kDragWidth - 1, oldY - kDragHeight + 1, oldY);
     PasteDragArea();
 }
 

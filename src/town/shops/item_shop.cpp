@@ -13,7 +13,6 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
-#include "town/shops/screen_bits.h"
 
 std::array<int16_t, kItemCount> g_purchaseRowIds{};
 int32_t g_purchaseRowCount = 0;
@@ -27,7 +26,7 @@ std::unique_ptr<uint8_t[]> g_purchaseSaveBuffer;
 
 constexpr int kHighlight = 246;
 
-void PasteList() { town::PasteArea(100, 350, 50, 420); }
+void PasteList() { PasteToDisplay(100, 350, 50, 420); }
 
 int RowBaseline(int row) { return 90 + 12 * row; }
 

@@ -8,7 +8,6 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
-#include "town/shops/screen_bits.h"
 #include "town/shops/spell_shop.h"
 
 std::array<PointerMarker, kPointerMarkers> g_pointerMarkers{};
@@ -30,8 +29,6 @@ constexpr MarkerPlace kPlaces[kPointerMarkers] = {
 // The leader lines join the chosen row to its button; the book is put back over them.
 constexpr int kLearnLineStart = 273, kSellLineEnd = 371;
 
-void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
-
 // The area is placed by its lower-left corner (x, y + height).
 void SaveBackground(PointerMarker& m) {
     m.background.resize(static_cast<size_t>(m.width) * m.height);
@@ -52,7 +49,9 @@ void DrawFrame(int n, int frame) {
     fg_drwimage(cell.data(), m.width, m.height);
 }
 
-void PasteMarker(const PointerMarker& m) { Paste(m.x, m.x + m.width - 1, m.y + 1, m.y + m.height); }
+void PasteMarker(const PointerMarker& m) {
+    PasteToDisplay(m.x, m.x + m.width - 1, m.y + 1, m.y + m.height);
+}
 
 } // namespace
 
@@ -122,13 +121,13 @@ void StartPointerMarker(int n) {
         fg_setcolor(251);
         fg_move(kLearnLineStart, lineY);
         fg_draw(m.x + 5, lineY);
-        Paste(kLearnLineStart, m.x + 5, lineY, lineY);
+        PasteToDisplay(kLearnLineStart, m.x + 5, lineY, lineY);
     } else if (n == MARKER_SELL) {
         StopPointerMarker(MARKER_LEARN);
         fg_setcolor(251);
         fg_move(m.x + m.width - 5, lineY);
         fg_draw(kSellLineEnd, lineY);
-        Paste(m.x + m.width - 5, kSellLineEnd, lineY, lineY);
+        PasteToDisplay(m.x + m.width - 5, kSellLineEnd, lineY, lineY);
     }
     SaveBackground(m);
 }
@@ -152,7 +151,7 @@ void StopPointerMarker(int n) {
         PutScreenBox(lineLeft, lineRight + 1, lineY - 2, lineY, g_spellShopPicture.data());
     m.background.clear();
     PasteMarker(m);
-    if (lineLeft >= 0) Paste(lineLeft, lineRight, lineY - 1, lineY);
+    if (lineLeft >= 0) PasteToDisplay(lineLeft, lineRight, lineY - 1, lineY);
 }
 
 void AnimatePointerMarkers() {

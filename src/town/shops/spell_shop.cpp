@@ -18,7 +18,6 @@
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
 #include "town/shops/pointer_markers.h"
-#include "town/shops/screen_bits.h"
 
 int32_t g_learnOffset = 0;
 int32_t g_sellOffset = 0;
@@ -34,8 +33,6 @@ constexpr int kBookLeft = 87, kBookRight = 558, kBookTop = 29, kBookBottom = 361
 constexpr int kLearnNameX = 148, kLearnPriceX = 272, kSellNameX = 372, kSellPriceX = 496;
 constexpr int kListTop = 141, kListBottom = 309;
 constexpr int kNotAffordable = 246, kText = 251;
-
-void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
 
 void Print(int x, int y, int colour, const char* text, bool rightAligned = false) {
     if (rightAligned) fg_justify(1, -1);
@@ -82,7 +79,7 @@ void RedrawList(bool learn) {
     PutBook(left, right, kListTop, kListBottom);
     DrawList(learn);
     ShowPointerMarkers();
-    Paste(left, right, kListTop, kListBottom);
+    PasteToDisplay(left, right, kListTop, kListBottom);
 }
 
 bool OnMarker(int n, int x, int y) {
@@ -98,6 +95,16 @@ void SelectRow(int marker, int row, int spellId, int16_t& selected) {
     m.y = 147 + 12 * row - m.height / 2;
     StartPointerMarker(marker);
     selected = static_cast<int16_t>(spellId);
+}
+
+// A list's column titles from left to right, their underlines and the line that closes the list.
+void DrawHeading(int left, int right, const char* priceTitle) {
+    Print(left, 133, 255, "Spell Name");
+    Print(right, 133, 255, priceTitle, true);
+    fg_setcolor(255);
+    Line(left, left + 56, 136);
+    Line(left + 65, right, 136);
+    Line(left, right, 314);
 }
 
 // Closes the book, then tells the player why.
@@ -122,23 +129,8 @@ void ResetSpellShop() {
     FreePointerFrames();
 }
 
-void DrawLearnHeading() {
-    Print(143, 133, 255, "Spell Name");
-    Print(277, 133, 255, "Cost To Learn", true);
-    fg_setcolor(255);
-    Line(143, 199, 136);
-    Line(208, 277, 136);
-    Line(143, 277, 314);
-}
-
-void DrawSellHeading() {
-    Print(367, 133, 255, "Spell Name");
-    Print(501, 133, 255, "Profit to Sell", true);
-    fg_setcolor(255);
-    Line(367, 423, 136);
-    Line(432, 501, 136);
-    Line(367, 501, 314);
-}
+void DrawLearnHeading() { DrawHeading(143, 277, "Cost To Learn"); }
+void DrawSellHeading() { DrawHeading(367, 501, "Profit to Sell"); }
 
 void DrawLearnRow(int x, int y, int spellId) {
     const int32_t price = SpellPrice(spellId);
@@ -189,7 +181,7 @@ void DrawSpellShopStatus() {
 void RedrawSpellShopStatus() {
     PutBook(357, 501, 57, 88);
     DrawSpellShopStatus();
-    Paste(357, 501, 57, 88);
+    PasteToDisplay(357, 501, 57, 88);
 }
 
 void UpdateSpellListArrows() {
@@ -230,7 +222,7 @@ void OpenSpellShop() {
     DrawList(false);
     ComputeMaxKnownSpells();
     DrawSpellShopStatus();
-    Paste(kBookLeft, kBookRight, kBookTop, kBookBottom);
+    PasteToDisplay(kBookLeft, kBookRight, kBookTop, kBookBottom);
     UpdateSpellListArrows();
 }
 
@@ -254,7 +246,7 @@ void CloseSpellShop() {
     for (int n = 0; n < kPointerMarkers; ++n) StopPointerMarker(n);
     g_spellShopOpen = 0;
     RestoreScreenBox(kBookLeft, kBookRight + 1, kBookTop - 1, kBookBottom);
-    Paste(kBookLeft, kBookRight, kBookTop, kBookBottom);
+    PasteToDisplay(kBookLeft, kBookRight, kBookTop, kBookBottom);
     g_spellShopPicture.clear();
     g_spellShopPicture.shrink_to_fit();
     FreePointerFrames();

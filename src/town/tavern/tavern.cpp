@@ -20,7 +20,6 @@
 #include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
 #include "town/chars/char_card.h"
-#include "town/shops/screen_bits.h"
 
 const char* g_tavernPicture = "TAV1.PCX";
 const char* g_tavernText = "The Golden Skull Tavern: This tavern is property of the Morvandel "
@@ -95,12 +94,9 @@ void Arm(ClockPair& pair, int ms) {
     Elapsed(pair);
 }
 
-using town::PrintSmall;
-void Paste(int minx, int maxx, int miny, int maxy) { town::PasteArea(minx, maxx, miny, maxy); }
-
 void PrintCentred(int x, int y, int colour, const char* text) {
     fg_justify(0, -1);
-    PrintSmall(x, y, colour, text);
+    PrintSmallText(x, y, colour, text);
     fg_justify(-1, -1);
 }
 
@@ -162,7 +158,7 @@ void DrawSongRowBox(int row, bool highlighted) {
 }
 
 void PasteSongMenu() {
-    Paste(kMenuLeft, kMenuLeft + kMenuWidth, kMenuBottom - kMenuHeight, kMenuBottom);
+    PasteToDisplay(kMenuLeft, kMenuLeft + kMenuWidth, kMenuBottom - kMenuHeight, kMenuBottom);
 }
 
 const char* SongTitle(int index) {
@@ -223,8 +219,8 @@ void DrawNameLabel(const char* text, int x, int y, int colour, int frameFlag) {
     Edges(x + 1, y + 1, x + w + 10, y + h + 10, 254, 253);
     fg_setcolor(0);
     fg_box(x + 2, x + w + 9, y + 2, y + h + 9);
-    PrintSmall(x + 7, y + h + 6, 0, text);
-    PrintSmall(x + 6, y + h + 5, colour, text);
+    PrintSmallText(x + 7, y + h + 6, 0, text);
+    PrintSmallText(x + 6, y + h + 5, colour, text);
 }
 
 void DrawPatronLabel(int seat, const char* name, int colour, int frameFlag) {
@@ -295,7 +291,7 @@ void RedrawPatrons() {
         g_patronLabels[static_cast<size_t>(s)].playerIndex = shown.playerIndex;
     }
     if (chat) RestoreChatEntry();
-    Paste(0, 639, 0, 479);
+    PasteToDisplay(0, 639, 0, 479);
 }
 
 // ---- The screen -------------------------------------------------------------------------------
@@ -310,7 +306,7 @@ void EnterTavern() {
     SaveScreen();
     for (PatronLabel& l : g_patronLabels) l.drawn = 0;
     FadeToBlack(1);
-    Paste(0, 639, 0, 479);
+    PasteToDisplay(0, 639, 0, 479);
     FadeFromBlack(1, g_workPalette.data());
     g_frameWorkOn = 1;
     g_drinkOrdered = 0;
