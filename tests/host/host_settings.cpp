@@ -83,6 +83,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 errors.push_back(where + "the player index is 0..209");
         } else if (std::string problem; ParseTownSetting(key, value, settings.town, problem)) {
             if (!problem.empty()) errors.push_back(where + problem);
+        } else if (std::string problem; ParseMailSetting(key, value, settings.mail, problem)) {
+            if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
         }
@@ -98,7 +100,8 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
     return ParseHostSettings(text.str(), settings);
 }
 
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings) {
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings, TownWorld* town) {
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);
@@ -108,7 +111,10 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
-    if (settings.greeting.empty()) return;
+    // The town answers the selection with the character's gear; the mail's number follows it.
+    if (town) town->Install(host, chars);
+    std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);
+    if (settings.greeting.empty()) return mail;
     // The greeting follows the first character list after each login, when the game window
     // that shows it exists.
     auto greet = std::make_shared<std::atomic<bool>>(false);
@@ -122,6 +128,7 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         h.Send(chars.ListPayload());
         if (greet->exchange(false)) h.Send(TextMsgPayload(255, text));
     });
+    return mail;
 }
 
 } // namespace host

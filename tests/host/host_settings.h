@@ -8,6 +8,7 @@
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
 //   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
+//   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -19,6 +20,7 @@
 
 #include "host/basic_world.h"
 #include "host/char_world.h"
+#include "host/mail_world.h"
 #include "host/scripted_host.h"
 #include "host/town_world.h"
 
@@ -31,6 +33,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     TownSettings town;
+    MailSettings mail;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -40,8 +43,11 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list. `chars` must outlive the host's handlers; characters it
-// already holds by name are not added again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+// after the first character list, the town's trade and taverns when `town` is given (made from
+// the settings' town lines), and the mail (returned, for tests to look at). `chars` and `town`
+// must outlive the host's handlers; characters it already holds by name are not added again.
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings,
+                                                TownWorld* town = nullptr);
 
 } // namespace host

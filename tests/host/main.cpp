@@ -7,7 +7,8 @@
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
 // the character list, creation, deletion and selection work on the settings' characters, and the
-// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s.
+// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s, and
+// the mailboxes keep their letters (host/mail_world.h).
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
@@ -58,9 +59,8 @@ int main(int argc, char** argv) {
 
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
-    host::InstallSettingsWorld(server, chars, settings);
     host::TownWorld town(settings.town, settings.playerIndex);
-    town.Install(server, chars);
+    host::InstallSettingsWorld(server, chars, settings, &town);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);

@@ -16,6 +16,7 @@
 #include "toolkit/ui/recent_names.h"
 #include "town/chars/char_select.h"
 #include "town/chars/equipment.h"
+#include "town/mail/mail.h"
 #include "town/shops/item_shop.h"
 #include "town/shops/spell_shop.h"
 #include "town/tavern/tavern.h"
@@ -34,8 +35,8 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, with the shops', the equipment screen's and the tavern's since: every other
-// type is recognised and dropped.
+// types themselves, with the shops', the equipment screen's, the tavern's and the mail's since:
+// every other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersOfTheBuiltSubsystems) {
     struct Row {
         uint8_t code;
@@ -70,6 +71,13 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersOfTheBuiltSubsystems) {
         {0x1F, HandleTavSit},
         {0x20, HandleTavMove},
         {0x21, HandleTavExit},
+        // The mail.
+        {0x58, HandleMailboxNo},
+        {0x59, HandleResMailSend},
+        {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},
+        {0x5C, HandleResMailDelete},
+        {0x5D, HandleMailNotify},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;

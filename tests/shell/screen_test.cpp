@@ -51,7 +51,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     const Case cases[] = {
         {0, After::Current, false, ""},
         {1, After::Current, true, ""},
-        {2, After::Current, false, "DrawMailbox"},
+        {2, After::Current, false, ""},
         {3, After::Current, false, ""},
         {4, After::Current, false, ""},
         {5, After::Current, false, ""},

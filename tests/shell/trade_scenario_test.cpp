@@ -87,8 +87,7 @@ protected:
         ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock); // as the start does
     }
     void InstallWorld(host::ScriptedHost& host) override {
-        host::InstallSettingsWorld(host, chars, settings);
-        town->Install(host, chars);
+        host::InstallSettingsWorld(host, chars, settings, town.get());
     }
 
     // The login, the character list and Aldric's selection: the town map.

@@ -22,14 +22,9 @@ void OnCall(std::function<void(const Call&)> observer);
 
 // The answers.
 struct Answers {
-    int letterIdAt = -1;   // the letter under the point
     int scriptTrigger = 0; // RunScriptTrigger's result
     bool battleSpellListOpen = false;
     bool arenaSpellListOpen = false;
-    bool composeWindowOpen = false;
-    bool readWindowOpen = false;
-    bool mailNoticeOpen = false;
-    bool mailProgressOpen = false;
 };
 Answers& Answer();
 // Forgets the calls, the observer and the answers set.

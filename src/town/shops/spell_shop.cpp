@@ -36,9 +36,7 @@ constexpr int kNotAffordable = 246, kText = 251;
 
 void Print(int x, int y, int colour, const char* text, bool rightAligned = false) {
     if (rightAligned) fg_justify(1, -1);
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
+    PrintSmallText(x, y, colour, text);
     fg_justify(-1, -1);
 }
 
