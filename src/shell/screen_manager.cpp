@@ -151,7 +151,7 @@ int IsInDungeonScreens() {
 
 void ShellSwitchScreen(int n) {
     SetCurrentDirectory(g_startDirectory.data());
-    if (g_currentScreen == SCR_MAP_VIEWER) CloseMapViewer();
+    if (g_currentScreen == SCR_MAP_VIEWER) ShutMapViewer();
     if (n != SCR_PIGEON_COOP) {
         // Hide the arrow, whatever the display count was.
         while (ShowCursor(FALSE) >= 0) {
@@ -319,7 +319,7 @@ void ShellDrawScreen(int n) {
     case SCR_ARENA_LOBBY: DrawArenaLobbyScreen(); break;
     case SCR_NPC_TALK: DrawNpcScreen(); break;
     case SCR_MAP_VIEWER:
-        DrawMapViewerScreen();
+        DrawMapViewerScreen(0);
         DrawChatBox();
         break;
     case SCR_DUNGEON: DrawDungeonScreen(); break;

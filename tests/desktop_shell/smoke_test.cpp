@@ -9,7 +9,6 @@
 #include <set>
 
 #include "common/screens.h"
-#include "desktop_shell/window_image.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
 #include "platform/desktop/desktop.h"
@@ -21,33 +20,21 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "town/chars/char_select.h"
+#include "window_compare.h"
 
 namespace {
 
 using namespace shelltest;
+using namespace smoketest;
 
 // Looks at the client from its own thread, on a timer of a window of the test's.
-struct Probe {
+struct Probe : smoketest::WindowCheck {
     std::string shotPath;
     uint64_t firstSeen = 0;
     bool compared = false;
-    long checked = 0, mismatched = 0;
-    std::string firstMismatch;
-    std::set<uint32_t> colours; // of the shown image
     std::vector<std::string> names;
-    kit::ViewMapping mapping{};
 };
 Probe* g_probe = nullptr;
-
-void Compare(Probe& p) {
-    desktoptest::WindowComparison c = desktoptest::CompareWindowWithShownImage(p.shotPath);
-    ASSERT_TRUE(c.taken);
-    p.mapping = c.mapping;
-    p.checked = c.checked;
-    p.mismatched = c.mismatched;
-    p.firstMismatch = c.firstMismatch;
-    p.colours = std::move(c.colours);
-}
 
 LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER || !g_probe || g_probe->compared) {
@@ -62,41 +49,22 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!fadedIn && now - p.firstSeen < 4000) return 0;
     p.compared = true;
     for (int row = 0; row < g_charListCount; ++row) p.names.emplace_back(CharListName(row));
-    Compare(p);
+    CompareWindow(p.shotPath, p);
     PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
     return 0;
 }
 
-class DesktopStart : public ShellTest {};
+class DesktopStart : public DesktopRun {};
 
 TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!desktop::Install()) GTEST_SKIP() << "no display";
-    GenerateAssets();
-    host::HostSettings world;
-    host::CharWorld chars;
-    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-    auto server = StartHost("desktop-start", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world);
-    });
-    ASSERT_TRUE(server);
-    PointAtHost(*server);
-    AnswerConnectAs("Thalia", "secret");
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "SmokeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "SmokeProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunWithProbe("desktop-start", ProbeProc);
     g_probe = nullptr;
-    dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(server);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

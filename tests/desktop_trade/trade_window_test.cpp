@@ -11,7 +11,7 @@
 #include "common/char_record.h"
 #include "common/items.h"
 #include "common/screens.h"
-#include "desktop_shell/window_image.h"
+#include "desktop_shell/window_compare.h"
 #include "lib/assets.h"
 #include "link/dispatch.h"
 #include "platform/desktop/desktop.h"
@@ -24,8 +24,9 @@
 namespace {
 
 ::testing::AssertionResult WindowShowsTheImage(const std::string& path) {
-    const desktoptest::WindowComparison c = desktoptest::CompareWindowWithShownImage(path);
-    if (!c.taken) return ::testing::AssertionFailure() << "no screenshot";
+    smoketest::WindowCheck c;
+    smoketest::CompareWindow(path, c);
+    if (c.checked == 0) return ::testing::AssertionFailure() << "no screenshot";
     if (c.mismatched)
         return ::testing::AssertionFailure() << c.mismatched << " pixels; " << c.firstMismatch;
     return ::testing::AssertionSuccess();
