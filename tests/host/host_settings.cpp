@@ -2,18 +2,44 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "host/setting_fields.h"
-
 namespace host {
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view s, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const auto at = s.find(separator);
+        parts.push_back(Trim(s.substr(0, at)));
+        if (at == std::string_view::npos) return parts;
+        s = s.substr(at + 1);
+    }
+}
+
+bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
+    int64_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size() || v < low || v > high)
+        return false;
+    out = v;
+    return true;
+}
+
 namespace {
 
 // "" when the character line is good, else what is wrong with it.
 std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
-    const std::vector<std::string_view> f = SplitFields(value, ',');
+    const std::vector<std::string_view> f = Split(value, ',');
     if (f.size() < 5 || f.size() > 7)
         return "a character is NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]";
     if (f[0].empty() || f[0].size() > 15) return "a character name has 1 to 15 characters";
@@ -22,7 +48,7 @@ std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
     const char* what[6] = {"class (0..5)", "race (0..6)", "gender (0 or 1)",
                            "portrait",     "level",       "gold"};
     for (size_t i = 1; i < f.size(); ++i)
-        if (!ParseNumber(f[i], i == 5 ? 1 : 0, high[i - 1], n[i - 1]))
+        if (!Number(f[i], i == 5 ? 1 : 0, high[i - 1], n[i - 1]))
             return std::string("bad ") + what[i - 1] + ": " + std::string(f[i]);
     if (n[2] == 1 && n[3] > 5) return "a female character's portrait is 0..5";
     sheet = CharSheet{};
@@ -41,27 +67,26 @@ std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
 std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& settings) {
     std::vector<std::string> errors;
     int number = 0;
-    for (std::string_view line : SplitFields(text, '\n')) {
+    for (std::string_view line : Split(text, '\n')) {
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
         if (const auto hash = line.find('#'); hash != std::string_view::npos)
-            line = TrimField(line.substr(0, hash));
+            line = Trim(line.substr(0, hash));
         if (line.empty()) continue;
         const auto eq = line.find('=');
         if (eq == std::string_view::npos) {
             errors.push_back(where + "expected key = value");
             continue;
         }
-        const std::string_view key = TrimField(line.substr(0, eq));
-        const std::string_view value = TrimField(line.substr(eq + 1));
+        const std::string_view key = Trim(line.substr(0, eq));
+        const std::string_view value = Trim(line.substr(eq + 1));
         if (key == "address") {
             settings.address = std::string(value);
         } else if (key == "account") {
             const auto space = value.find_first_of(" \t");
             const std::string_view id = value.substr(0, space);
-            const std::string_view password = space == std::string_view::npos
-                                                  ? std::string_view()
-                                                  : TrimField(value.substr(space));
+            const std::string_view password =
+                space == std::string_view::npos ? std::string_view() : Trim(value.substr(space));
             if (id.empty() || password.empty() || password.find_first_of(" \t") != password.npos)
                 errors.push_back(where + "an account is LOGIN PASSWORD");
             else
@@ -77,13 +102,13 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
             settings.greeting = std::string(value);
         } else if (key == "player-index") {
             int64_t index;
-            if (ParseNumber(value, 0, 209, index))
+            if (Number(value, 0, 209, index))
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
-        } else if (std::string problem; ParseTownSetting(key, value, settings.town, problem)) {
-            if (!problem.empty()) errors.push_back(where + problem);
-        } else if (std::string problem; ParseMailSetting(key, value, settings.mail, problem)) {
+        } else if (std::string problem; ParseTownSetting(key, value, settings.town, problem) ||
+                                        ParseCardSetting(key, value, settings.cards, problem) ||
+                                        ParseMailSetting(key, value, settings.mail, problem)) {
             if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
@@ -113,6 +138,8 @@ std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& c
     chars.Install(host);
     // The town answers the selection with the character's gear; the mail's number follows it.
     if (town) town->Install(host, chars);
+    CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
+                            &chars);
     std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);
     if (settings.greeting.empty()) return mail;
     // The greeting follows the first character list after each login, when the game window

@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/setting_fields.h"
+#include "host/host_settings.h"
+#include "host/payload.h"
 
 namespace host {
 namespace {
@@ -15,24 +16,17 @@ std::vector<std::string_view> Fields(std::string_view s, size_t count) {
     while (out.size() + 1 < count) {
         const auto comma = s.find(',');
         if (comma == std::string_view::npos) break;
-        out.push_back(TrimField(s.substr(0, comma)));
+        out.push_back(Trim(s.substr(0, comma)));
         s = s.substr(comma + 1);
     }
-    out.push_back(TrimField(s));
+    out.push_back(Trim(s));
     return out;
-}
-
-bool Number(std::string_view text, int low, int high, int& out) {
-    int64_t v = 0;
-    if (!ParseNumber(text, low, high, v)) return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 bool ParseWhen(std::string_view s, StoredLetter& letter) {
     // YYYY-MM-DD HH:MM
     if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':') return false;
-    int year, month, day, hour, minute;
+    int64_t year, month, day, hour, minute;
     if (!Number(s.substr(0, 4), 0, 65535, year) || !Number(s.substr(5, 2), 1, 12, month) ||
         !Number(s.substr(8, 2), 1, 31, day) || !Number(s.substr(11, 2), 0, 23, hour) ||
         !Number(s.substr(14, 2), 0, 59, minute))
@@ -45,16 +39,6 @@ bool ParseWhen(std::string_view s, StoredLetter& letter) {
     return true;
 }
 
-void Put16(std::vector<uint8_t>& b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutField(std::vector<uint8_t>& b, const std::string& text, size_t width) {
-    for (size_t i = 0; i < width; ++i) b.push_back(i < text.size() ? text[i] : 0);
-}
 uint32_t Get32(const std::vector<uint8_t>& p, size_t at) {
     uint32_t v = 0;
     for (size_t i = 0; i < 4 && at + i < p.size(); ++i) v |= uint32_t{p[at + i]} << (8 * i);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/setting_fields.h"
+#include "host/host_settings.h"
 
 namespace host {
 namespace {
@@ -22,7 +22,7 @@ std::string ParseItem(const std::vector<std::string_view>& f, TownSettings& s) {
     int64_t n[5] = {0, 0, 0, 0, 0};
     const int64_t high[5] = {253, 255, 2000000000, 30000, 30000};
     for (size_t i = 0; i < f.size(); ++i)
-        if (!ParseNumber(f[i], 0, high[i], n[i])) return "bad item field: " + std::string(f[i]);
+        if (!Number(f[i], 0, high[i], n[i])) return "bad item field: " + std::string(f[i]);
     s.items.push_back({static_cast<int>(n[0]), static_cast<uint8_t>(n[1]),
                        static_cast<int32_t>(n[2]), static_cast<int16_t>(n[3]),
                        static_cast<int16_t>(n[4])});
@@ -31,7 +31,7 @@ std::string ParseItem(const std::vector<std::string_view>& f, TownSettings& s) {
 
 std::string ParseSpell(const std::vector<std::string_view>& f, TownSettings& s) {
     int64_t id = 0, price = 0;
-    if (f.size() != 2 || !ParseNumber(f[0], 1, 70, id) || !ParseNumber(f[1], 0, 2000000000, price))
+    if (f.size() != 2 || !Number(f[0], 1, 70, id) || !Number(f[1], 0, 2000000000, price))
         return "a spell is ID (1..70), PRICE";
     s.spells.push_back({static_cast<int>(id), static_cast<int32_t>(price)});
     return {};
@@ -43,15 +43,15 @@ std::string ParseGear(const std::vector<std::string_view>& f, TownSettings& s) {
     StartGear g;
     g.character = std::string(f[0]);
     int64_t v = 0;
-    if (!ParseNumber(f[1], 0, 2000000000, v)) return "bad experience: " + std::string(f[1]);
+    if (!Number(f[1], 0, 2000000000, v)) return "bad experience: " + std::string(f[1]);
     g.experience = static_cast<int32_t>(v);
-    if (!ParseNumber(f[2], 0, 2000000000, v)) return "bad health: " + std::string(f[2]);
+    if (!Number(f[2], 0, 2000000000, v)) return "bad health: " + std::string(f[2]);
     g.health = static_cast<int32_t>(v);
     for (size_t i = 3; i < f.size(); ++i) {
         const auto x = f[i].find('x');
         int64_t id = 0, uses = 0;
-        if (!ParseNumber(f[i].substr(0, x), 0, 253, id) ||
-            (x != std::string_view::npos && !ParseNumber(f[i].substr(x + 1), 0, 30000, uses)))
+        if (!Number(f[i].substr(0, x), 0, 253, id) ||
+            (x != std::string_view::npos && !Number(f[i].substr(x + 1), 0, 30000, uses)))
             return "an item of a shop line is ID or IDxUSES: " + std::string(f[i]);
         g.items.push_back({static_cast<int>(id), static_cast<int16_t>(uses)});
     }
@@ -65,7 +65,7 @@ std::string ParseTavern(const std::vector<std::string_view>& f, TownSettings& s)
         return "a tavern is ID, NAME, open|charter|closed|full [, SEATS]";
     TavernRoom t;
     int64_t v = 0;
-    if (!ParseNumber(f[0], 0, 255, v)) return "bad tavern id: " + std::string(f[0]);
+    if (!Number(f[0], 0, 255, v)) return "bad tavern id: " + std::string(f[0]);
     t.id = static_cast<int>(v);
     t.name = std::string(f[1].substr(0, 20));
     if (f[2] == "open") {
@@ -80,7 +80,7 @@ std::string ParseTavern(const std::vector<std::string_view>& f, TownSettings& s)
         return "a tavern is open, charter, closed or full";
     }
     if (f.size() == 4) {
-        if (!ParseNumber(f[3], 1, 26, v)) return "a tavern has 1 to 26 seats";
+        if (!Number(f[3], 1, 26, v)) return "a tavern has 1 to 26 seats";
         t.seats = static_cast<int>(v);
     }
     s.taverns.push_back(std::move(t));
@@ -91,14 +91,14 @@ std::string ParsePatron(const std::vector<std::string_view>& f, TownSettings& s)
     if (f.size() < 3 || f.size() > 4) return "a patron is TAVERN, NAME, CLASS [, SEAT]";
     PatronSetting p;
     int64_t v = 0;
-    if (!ParseNumber(f[0], 0, 255, v)) return "bad tavern id: " + std::string(f[0]);
+    if (!Number(f[0], 0, 255, v)) return "bad tavern id: " + std::string(f[0]);
     p.tavern = static_cast<int>(v);
     if (f[1].empty() || f[1].size() > 16) return "a patron's name has 1 to 16 characters";
     p.name = std::string(f[1]);
-    if (!ParseNumber(f[2], 0, 5, v)) return "bad class (0..5): " + std::string(f[2]);
+    if (!Number(f[2], 0, 5, v)) return "bad class (0..5): " + std::string(f[2]);
     p.charClass = static_cast<uint8_t>(v);
     if (f.size() == 4) {
-        if (!ParseNumber(f[3], 0, 25, v)) return "a seat is 0..25";
+        if (!Number(f[3], 0, 25, v)) return "a seat is 0..25";
         p.seat = static_cast<int>(v);
     }
     s.patrons.push_back(std::move(p));
@@ -113,7 +113,7 @@ void Append32(std::vector<uint8_t>& b, int64_t v) {
 
 bool ParseTownSetting(std::string_view key, std::string_view value, TownSettings& settings,
                       std::string& problem) {
-    const std::vector<std::string_view> f = SplitFields(value, ',');
+    const std::vector<std::string_view> f = Split(value, ',');
     if (key == "item") {
         problem = ParseItem(f, settings);
     } else if (key == "spell") {

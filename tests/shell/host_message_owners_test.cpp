@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/char_record.h"
@@ -14,6 +15,7 @@
 #include "shell/host_message_owners.h"
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
+#include "town/cards/cards.h"
 #include "town/chars/char_select.h"
 #include "town/chars/equipment.h"
 #include "town/mail/mail.h"
@@ -35,54 +37,43 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, with the shops', the equipment screen's, the tavern's and the mail's since:
-// every other type is recognised and dropped.
-TEST_F(HostMessageOwners, ClaimExactlyTheHandlersOfTheBuiltSubsystems) {
+// types themselves, and the mail's, the card game's and the trade's since they landed: every
+// other type is recognised and dropped.
+TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
         HostMessageHandler handler;
     };
-    const Row kClaimed[] = {
-        {0x01, HandleResLogin},
-        {0x02, HandleTextMsg},
-        {0x27, HandleResPing},
-        {0x28, HandleResCharList},
-        {0x29, HandleResCharSelect},
-        {0x2B, HandleResCharCreate},
-        {0x39, HandleRecipientGone},
-        {0x3E, HandleCharRefresh},
-        {0x66, HandleFlagChange},
-        // The shops.
-        {0x37, HandleResItemBuy},
-        {0x38, HandleResItemSell},
-        {0x56, HandleResSpellLearn},
-        {0x57, HandleResSpellSell},
-        // The equipment screen's item and level answers.
-        {0x2F, HandleResLevelUp},
-        {0x36, HandleResItemMove},
-        {0x3B, HandleResItemUse},
-        {0x3F, HandleResItemGive},
-        {0x40, HandleResItemRevoke},
-        // The tavern.
-        {0x17, HandleTavSong},
-        {0x1B, HandleResTavEntry},
-        {0x1C, HandleTavCfgBlk},
-        {0x1E, HandleResTavSeat},
-        {0x1F, HandleTavSit},
-        {0x20, HandleTavMove},
+    const Row kBefore[] = {
+        {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
+        {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
+        {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
+    };
+    const Row kCards[] = {
+        {0x68, HandleCardLobbyEnter},     {0x69, HandleCardLobbyLeave},
+        {0x6A, HandleResCardTableJoin},   {0x6B, HandleCardLobbySeatTaken},
+        {0x6C, HandleCardLobbySeatFreed}, {0x6E, HandleCardTableSit},
+        {0x6F, HandleCardTableExit},      {0x70, HandleCardChoices},
+        {0x71, HandleCardGold},           {0x72, HandleCardBet},
+        {0x73, HandleCardDeal},           {0x74, HandleCardRound},
+    };
+    // The shops, the equipment screen's item and level answers, the tavern.
+    const Row kTrade[] = {
+        {0x37, HandleResItemBuy},   {0x38, HandleResItemSell}, {0x56, HandleResSpellLearn},
+        {0x57, HandleResSpellSell}, {0x2F, HandleResLevelUp},  {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},   {0x3F, HandleResItemGive}, {0x40, HandleResItemRevoke},
+        {0x17, HandleTavSong},      {0x1B, HandleResTavEntry}, {0x1C, HandleTavCfgBlk},
+        {0x1E, HandleResTavSeat},   {0x1F, HandleTavSit},      {0x20, HandleTavMove},
         {0x21, HandleTavExit},
-        // The mail.
-        {0x58, HandleMailboxNo},
-        {0x59, HandleResMailSend},
-        {0x5A, HandleResMailList},
-        {0x5B, HandleResMailRead},
-        {0x5C, HandleResMailDelete},
-        {0x5D, HandleMailNotify},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const Row& row : kClaimed)
-            if (row.code == code) expected = row.handler;
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
+                                 std::span<const Row>(kTrade)})
+            for (const Row& row : rows)
+                if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
     }
 }
