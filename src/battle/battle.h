@@ -16,6 +16,6 @@ bool BattleSpellListOpen();
 void BattleKey(UINT vk);
 // The battle screen's per-frame work: the button ticks, the event queue and the hover.
 void BattleFrame();
-// Claims the battle's host messages and builds the battle block of a request (the shell's
-// start-up list calls it).
+// Claims the battle's host messages and hands the request's sender the battle block's builder
+// (the shell's start-up list calls it).
 void RegisterBattleHostMessages();

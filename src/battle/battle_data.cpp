@@ -11,8 +11,6 @@ BattleMap g_battleWalkable{};
 BattleMap g_battleReach{};
 std::array<int32_t, kMonsterTypes> g_foeCounts{};
 
-int32_t g_attackType = 0;
-int32_t g_lastWeaponKind = -1;
 int32_t g_yourTurn = 0;
 int32_t g_actionsUsed = 0;
 int32_t g_mayFlee = 0;
@@ -152,32 +150,6 @@ int AttackTypeToAction(int type) {
 
 const char* AttackVerbForYou(int type) { return AttackRow(type).verbYou; }
 const char* AttackVerbForOther(int type) { return AttackRow(type).verbOther; }
-
-int OwnWeaponKind() {
-    const ItemSlot* weapon = ItemSlotPtr(&g_ownChar, kWeaponSlot);
-    if (weapon == nullptr || weapon->itemId == -1) return -1;
-    return weapon->itemKind;
-}
-
-void ResetAttackType() {
-    const int kind = OwnWeaponKind();
-    int defaultType = -1;
-    switch (kind) {
-    case ITEM_KIND_SWORD: defaultType = 0; break;
-    case ITEM_KIND_AXE: defaultType = 7; break;
-    case ITEM_KIND_BOW: defaultType = 11; break;
-    case ITEM_KIND_OIL_FLASK: defaultType = 5; break;
-    case 21: defaultType = 16; break; // crossbow
-    case ITEM_KIND_MACE: defaultType = 9; break;
-    }
-    if (defaultType < 0) {
-        g_lastWeaponKind = -1;
-        g_attackType = kAttackPunch;
-        return;
-    }
-    if (kind != g_lastWeaponKind) g_attackType = defaultType;
-    g_lastWeaponKind = kind;
-}
 
 void CycleAttackType() {
     // A pair steps to its second type from its first and back to the first from anything else.

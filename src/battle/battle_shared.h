@@ -1,7 +1,8 @@
 #pragma once
-// What the party battle shares with the arena: the combatant slots with their animation files and
-// turned cell copies, the shared palette manager, the attack types, the standing draw of a
-// combatant, the clean-up of a battle, and the spell pick list.
+// What the party battle shares with the arena and the town: the combatant slots with their
+// animation files and turned cell copies, the shared palette manager, the attack types, the
+// standing draw of a combatant, the clean-up of a battle, the spell pick list and the turning of
+// square cells.
 
 #include <array>
 #include <cstdint>

@@ -11,6 +11,7 @@ int32_t g_frameWorkOn = 0;
 int32_t g_pendingScreenSwitch = 0;
 int32_t g_pendingScreen = 0;
 int32_t g_inputBlocked = 0;
+int32_t g_ctrlDown = 0;
 
 int32_t g_purchaseListOpen = 0;
 int32_t g_spellShopOpen = 0;
@@ -48,4 +49,8 @@ void SaveMapIfInDungeon() {
 
 void SwitchScreen(int screen) {
     if (g_calls.switchScreen) g_calls.switchScreen(screen);
+}
+
+void DrawScreen(int screen) {
+    if (g_calls.drawScreen) g_calls.drawScreen(screen);
 }

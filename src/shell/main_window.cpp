@@ -33,7 +33,6 @@
 #include "world/dungeon/dungeon.h"
 #include "world/viewer/map_viewer.h"
 
-int32_t g_ctrlDown = 0;
 HDC g_windowDC = nullptr;
 int32_t g_windowPalette = 0;
 int32_t g_deferredScreenSwitch = 0;

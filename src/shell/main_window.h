@@ -7,7 +7,6 @@
 #include "common/program.h"
 #include "platform/win/win.h"
 
-extern int32_t g_ctrlDown;
 extern HDC g_windowDC;
 extern int32_t g_windowPalette;
 // A granted tavern entry that waits for the window to be active again.

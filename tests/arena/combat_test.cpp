@@ -3,6 +3,7 @@
 // way to the equipment screen and back.
 #include "arena_fixture.h"
 #include "toolkit/ui/chat_entry.h"
+#include "town/chars/equipment.h"
 
 namespace {
 
@@ -352,7 +353,8 @@ TEST_F(CombatTest, TheEquipmentScreenOverTheArenaAndBack) {
     EXPECT_EQ(g_ownChar.health, 17);
     g_arenaScene.Frame(0);
     g_workPalette.fill(9);
-    ReenterArenaScreen();
+    const EquipRect& exit = g_equipSlots[EQUIP_SLOT_EXIT]; // the equipment screen's exit
+    EquipMouseDown((exit.x1 + exit.x2) / 2, (exit.y1 + exit.y2) / 2);
     EXPECT_EQ(g_currentScreen, SCR_ARENA_BATTLE);
     EXPECT_EQ(g_workPalette[3 * 200], palette[3 * 200]);
     ASSERT_NE(g_textWindow, nullptr);

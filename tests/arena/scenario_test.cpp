@@ -35,6 +35,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "shell/client_fixture.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
 #include "shell/hover_pairs.h"
@@ -52,107 +53,33 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class ArenaScenario : public ::testing::Test {
+class ArenaScenario : public clienttest::ClientScenario {
 protected:
+    // The start's hover pairs too: the arena's panel tips are among them.
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/arena/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        headless::Install();
-        kit::ResetKit();
-        // What WinMain puts in at start: the shell's calls and every owner's claims.
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
-        ASSERT_EQ(OpenResourceArchives(), nullptr);
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
+        ClientScenario::SetUp();
+        if (!HasFatalFailure()) InstallHoverLabelPairs();
+    }
+
+    void InstallWorld(host::ScriptedHost& host) override {
         borin.name = "Borin";
         borin.level = 4;
         borin.health = borin.maxHealth = 30;
         borin.essence = borin.maxEssence = 40;
         borin.items = {{3, 1, 0, 0}}; // a Long Sword in hand
         borin.spells = {1};           // Burn
-        chars.Add(borin);
-        chars.Install(*server);
+        if (chars.Names().empty()) chars.Add(borin);
+        chars.Install(host);
         host::ArenaWorldOptions options;
         options.world.lobby = {{"Sela", 5, 6, 1, 7}, {"Dorn", 2, 5, 0, 3}};
         options.world.games = {{"Crossroads", "Grimwald", 1, 50, 3725}};
         options.world.foes = {{"Grimwald", 0, 5, 0, 6}};
         options.world.movePeriod = 200;
         arena.SetOptions(options);
-        arena.Install(*server, &chars, {borin});
-        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+        arena.Install(host, &chars, {borin});
+        host.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 7, 0});
         });
-        OpenGameWindow();
-        Connect();
-        OpenMapFile();
-    }
-
-    void TearDown() override {
-        ShutMapFile();
-        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
-        server->Stop();
-        WSACleanup();
-        CloseResourceArchives();
-        std::filesystem::current_path(oldCwd);
-    }
-
-    void OpenGameWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
-                                640, 480, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        g_mainWindow = window;
-        ShowWindow(window, SW_SHOW);
-        fg_vbinit();
-        g_screenBuffer = fg_vballoc(640, 480);
-        fg_vbopen(g_screenBuffer);
-        fg_setclip(0, 639, 0, 479);
-        InitFontsAndTooltips();
-        InstallHoverLabelPairs();
-        SetDefaultDialogDesc();
-        g_initDone = 1;
-        g_appActive = 1;
-        g_screenShown = 1;
-    }
-
-    void Connect() {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-        g_worldSocket = WsSocket();
-        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
-        WNDCLASS wc{};
-        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-            return DefWindowProc(w, m, wp, lp);
-        };
-        wc.lpszClassName = "Connecting";
-        RegisterClass(&wc);
-        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
-        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-        WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
-        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
-        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
-        DestroyWindow(steps);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-        g_link.SetSocket(g_worldSocket);
-        g_link.SetWindow(window);
     }
 
     // The message loop with its per-frame work, in virtual time; bounded.
@@ -236,13 +163,9 @@ protected:
         ASSERT_TRUE(Run([] { return g_arenaBlockCount == 4; })) << "the other blocks";
     }
 
-    std::string dir, addressName;
-    std::filesystem::path oldCwd;
-    std::unique_ptr<host::ScriptedHost> server;
     host::CharSheet borin;
     host::CharWorld chars;
     host::ArenaWorld arena;
-    HWND window = nullptr;
 };
 
 TEST_F(ArenaScenario, FromTheTownToAMatchAndItsResultAndASecondMatchLeftByEsc) {

@@ -262,7 +262,8 @@ TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     // Messages meanwhile wait for the battle screen; a turn still counts.
     Send({0x34, 1, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(g_battleEvents.Count(), 1);
-    EquipMouseUp(400, 430);
+    const EquipRect& exit = g_equipSlots[EQUIP_SLOT_EXIT]; // the equipment screen's exit
+    EquipMouseDown((exit.x1 + exit.x2) / 2, (exit.y1 + exit.y2) / 2);
     EXPECT_EQ(g_currentScreen, SCR_BATTLE);
     ASSERT_NE(g_textWindow, nullptr);
     EXPECT_EQ(g_canSlots[kLastCombatantSlot].Loaded(), true);

@@ -7,12 +7,13 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
-//   item = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
-//                                          hand, 17..36 the pack), item id, item kind, uses
+//   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the
+//                                          weapon hand, 17..36 the pack), item id, kind, uses
 //   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //   arena-player, arena-game, arena-foe, arena-move-period, arena-match-seconds
 //                                          the team arena's lobby and matches: host/arena_world.h
+//   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
 //   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
@@ -31,6 +32,7 @@
 #include "host/char_world.h"
 #include "host/mail_world.h"
 #include "host/scripted_host.h"
+#include "host/town_world.h"
 
 namespace host {
 
@@ -42,6 +44,7 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::string battleCommand;
     ArenaSettings arena;
+    TownSettings town;
     CardSettings cards;
     MailSettings mail;
 };
@@ -59,11 +62,13 @@ std::vector<std::string_view> Split(std::string_view s, char separator);
 bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
-// the first character list, the card game and the mail (returned, for tests to look at); with
-// `battles`, the battles asked for and the battle command. `chars` and `battles` must outlive the
-// host's handlers; characters `chars` already holds by name are not added again.
+// the first character list, the town's trade and taverns when `town` is given (made from the
+// settings' town lines), the battles asked for and the battle command when `battles` is, the card
+// game and the mail (returned, for tests to look at). `chars`, `town` and `battles` must outlive
+// the host's handlers; characters `chars` already holds by name are not added again.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings,
+                                                TownWorld* town = nullptr,
                                                 BattleWorld* battles = nullptr);
 
 } // namespace host

@@ -18,7 +18,6 @@ void BattleScreenClick(int x, int y) { Record("BattleScreenClick", x, y); }
 void BattleFrame() { Record("BattleFrame"); }
 void SetAllCanColours() { Record("SetAllCanColours"); }
 void EnterBattleScreen() { Record("EnterBattleScreen"); }
-void ResetAttackType() { Record("ResetAttackType"); }
 void DrawPartyPanel(int panel, int show) { Record("DrawPartyPanel", panel, show); }
 int BattleTipHitTest(int, int) { return -1; }
 const char* BattleTipText(int) { return ""; }

@@ -24,6 +24,8 @@ void DungeonTimerTick();
 void AmbientSoundTick();
 void ClearDrawnUserPositions();
 void DumpUserPartyTable();
+// Redraws party slot n (0 to 5) of the dungeon screen's panel; with flush it reaches the display.
+void DrawDungeonPartySlot(int n, int flush);
 void RegisterDungeonHostMessages();
 
 // ---- As the party battle meets it --------------------------------------------------------------
@@ -45,8 +47,6 @@ extern int32_t g_inBattle;
 
 // Ends the dungeon screen; the player is on the town map.
 void LeaveDungeon();
-// Slot n of the dungeon's party panel.
-void DrawDungeonPartySlot(int slot, int flush);
 // The explored map of the current level, written to the map store and read back.
 void SaveLevelExploredMap(int level);
 void LoadLevelExploredMap(int level);

@@ -47,13 +47,13 @@ void DungeonTimerTick() {}
 void AmbientSoundTick() {}
 void ClearDrawnUserPositions() {}
 void DumpUserPartyTable() {}
+void DrawDungeonPartySlot(int, int) {}
 void RegisterDungeonHostMessages() {}
 
 void LeaveDungeon() {
     BackToTown();
     PlayMusic("MVD4FMA.MDS");
 }
-void DrawDungeonPartySlot(int, int) {}
 void SaveLevelExploredMap(int) {}
 void LoadLevelExploredMap(int) {}
 void CloseMapViewer() { ShutMapViewer(); }
