@@ -386,6 +386,82 @@ TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
     EXPECT_FALSE(Exists(kMapFileOldName));
 }
 
+// The converted store goes to the disk whole or not at all: a final write that fails (as on a
+// full disk) leaves the old store in its place, and the next start converts it.
+TEST_F(MapConversionTest, AFailedFinalWriteLeavesTheOldStore) {
+    assetgen::MapFileDesc desc;
+    desc.version = 1;
+    desc.chars = {"Aldric"};
+    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 6)};
+    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    WriteBytes(kMapFileName, old);
+    std::filesystem::create_directory(std::string(kMapFileName) + ".new");
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 0);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Error Converting Maps!");
+    EXPECT_EQ(lines_[2], "Saving Map Data to Updated Format.");
+    EXPECT_FALSE(g_progress.shown);
+    EXPECT_EQ(ReadBytes(kMapFileName), old);
+    EXPECT_FALSE(Exists(kMapFileOldName));
+
+    std::filesystem::remove(std::string(kMapFileName) + ".new");
+    headless::ClearMessageBoxes();
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 1);
+    EXPECT_EQ(ReadBytes(kMapFileOldName), old);
+    OpenMapFile();
+    Select("Aldric");
+    EXPECT_EQ(Mark(2), 1);
+    EXPECT_EQ(Mark(3), 6);
+}
+
+// A conversion killed at each step of its writes leaves the old store, or the converted one
+// with every map.
+TEST_F(MapConversionTest, AConversionCutShortLeavesTheOldOrTheConvertedStore) {
+    assetgen::MapFileDesc desc;
+    desc.version = 1;
+    desc.chars = {"Aldric"};
+    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 6)};
+    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    int crashes = 0;
+    for (int crashAt = 0;; ++crashAt) {
+        SCOPED_TRACE(testing::Message() << "step " << crashAt);
+        WriteBytes(kMapFileName, old);
+        std::filesystem::remove(kMapFileOldName);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int s_crashAt;
+            s_crashAt = crashAt;
+            g_saveStepCount = 0;
+            g_saveStepHook = [](int step) {
+                if (step == s_crashAt) _exit(3);
+            };
+            _exit(RunMapFileUpdater(kRecordedProgress) == 1 ? 0 : 4);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const bool finished = WEXITSTATUS(status) == 0;
+        if (!finished) {
+            ASSERT_EQ(WEXITSTATUS(status), 3);
+            ++crashes;
+        }
+        if (ReadBytes(kMapFileName) == old) {
+            EXPECT_FALSE(finished);
+        } else {
+            OpenMapFile();
+            ASSERT_EQ(g_exitMessage, nullptr);
+            Select("Aldric");
+            EXPECT_EQ(Mark(2), 1);
+            EXPECT_EQ(Mark(3), 6);
+            ShutMapFile();
+        }
+        if (finished) break;
+    }
+    // Creating, writing, flushing and renaming, for the copy and for the new store.
+    EXPECT_GE(crashes, 8);
+}
+
 // A save killed at each of its steps leaves a file that loads with the old or the new map.
 TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
     OpenMapFile();

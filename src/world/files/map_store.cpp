@@ -306,11 +306,8 @@ void OpenFromImage() {
     ReadIndexBlock(g_store.header.firstIndexBlock);
 }
 
-} // namespace
-
-bool MapFileOpen() { return g_store.open; }
-
-void BuildMapFile() {
+// A new store of 20 free slots and one index block of free entries, in memory.
+std::vector<uint8_t> FreshImage() {
     std::vector<uint8_t> saved;
     saved.swap(g_store.image);
     MapFileHeader header{};
@@ -326,9 +323,16 @@ void BuildMapFile() {
     MapIndexBlock block;
     NewIndexBlock(block, 0);
     WriteBlock(kMapFirstIndexPos, block);
-    const bool written = ReplaceFileContents(kMapFileName, g_store.image);
     g_store.image.swap(saved);
-    if (!written) Fatal("Unable to create Map Resource.");
+    return saved;
+}
+
+} // namespace
+
+bool MapFileOpen() { return g_store.open; }
+
+void BuildMapFile() {
+    if (!ReplaceFileContents(kMapFileName, FreshImage())) Fatal("Unable to create Map Resource.");
 }
 
 void OpenMapFile() {
@@ -529,15 +533,8 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         ShutMapFile();
         return 0;
     }
+    const std::vector<uint8_t> oldImage = std::move(g_store.image);
     ShutMapFile();
-    SetLine(1, "Renaming Old Map Data File to CHARMAPS.OLD.");
-    // The Windows meaning: an existing CHARMAPS.OLD is never replaced.
-    if (!MoveFile(kMapFileName, kMapFileOldName)) {
-        MessageBox(nullptr, "Can not rename backup file to CHARMAPS.OLD!", kTitle,
-                   MB_OK | MB_ICONSTOP);
-        Shut();
-        return 0;
-    }
 
     // The last copy of each key stays.
     std::vector<MapRecord> kept;
@@ -553,21 +550,11 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         else
             kept.push_back(r);
     }
-    char line[100];
-    if (dropped > 0)
-        std::snprintf(line, sizeof line, "Map Conflicts Detected - Deleting %i duplicate maps.",
-                      dropped);
-    else
-        std::snprintf(line, sizeof line, "No Map File Conflicts Detected.");
-    SetLine(2, line);
 
-    SetLine(3, "Saving Map Data to Updated Format.");
-    BuildMapFile();
-    OpenMapFile();
-    if (!g_store.open || !g_store.headerValid) {
-        Shut();
-        return 0;
-    }
+    // The converted store is made in memory, the old one copied to CHARMAPS.OLD, and then
+    // CHARMAPS.DAT replaced whole: at every moment it holds the old store or the converted one.
+    g_store.image = FreshImage();
+    OpenFromImage();
     g_store.deferCommit = true;
     g_store.table = table;
     WriteBlock(g_store.header.charTablePos, g_store.table);
@@ -578,11 +565,31 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         SaveCurrentMap();
     }
     g_store.deferCommit = false;
-    const bool saved = !g_store.error && Commit();
+    const bool built = g_store.headerValid && !g_store.error;
+    const std::vector<uint8_t> newImage = std::move(g_store.image);
     ShutMapFile();
     g_exploredMap.fill(0xFF);
     g_charMapId = 0;
-    if (!saved) {
+
+    SetLine(1, "Renaming Old Map Data File to CHARMAPS.OLD.");
+    // The Windows meaning: an existing CHARMAPS.OLD is never replaced.
+    if (!CreateFileWithContents(kMapFileOldName, oldImage)) {
+        MessageBox(nullptr, "Can not rename backup file to CHARMAPS.OLD!", kTitle,
+                   MB_OK | MB_ICONSTOP);
+        Shut();
+        return 0;
+    }
+    char line[100];
+    if (dropped > 0)
+        std::snprintf(line, sizeof line, "Map Conflicts Detected - Deleting %i duplicate maps.",
+                      dropped);
+    else
+        std::snprintf(line, sizeof line, "No Map File Conflicts Detected.");
+    SetLine(2, line);
+    SetLine(3, "Saving Map Data to Updated Format.");
+    if (!built || !ReplaceFileContents(kMapFileName, newImage)) {
+        // The old store stays where it was, so the next start converts it again.
+        DeleteFile(kMapFileOldName);
         MessageBox(nullptr, "Error Converting Maps!", kTitle, MB_OK | MB_ICONSTOP);
         Shut();
         return 0;
