@@ -277,6 +277,58 @@ TEST_F(MapStoreTest, CorruptBlocksEndTheProgramWithTheirTexts) {
     }
 }
 
+// Places the index names must be its own: two entries naming one record (in one block or in
+// two, used or free), or a record over an index block or over another record, refuse the file
+// when it is opened, before anything is written over it.
+TEST_F(MapStoreTest, IndexEntriesSharingAPlaceAreCorrupt) {
+    OpenMapFile();
+    Select("Aldric");
+    for (int n = 0; n < 101; ++n) LoadMapIntoDungeon(n, kModule); // a second block
+    ShutMapFile();
+    const std::vector<uint8_t> good = ReadBytes(kMapFileName);
+    const uint32_t first = ff::kMapFirstIndexPos, second = 5268u + 100 * 2744u;
+    ASSERT_EQ(good.size(), second + 3924u + 2744u);
+    struct Case {
+        const char* what;
+        uint32_t block;
+        int entry;
+        uint32_t recordPos;
+    };
+    const Case cases[] = {
+        {"two entries of one block", first, 1, 5268},
+        {"entries of two blocks", second, 0, 5268},
+        {"a free entry and a used one", second, 7, 5268 + 2744},
+        {"a record inside the second index block", first, 5, second + 100},
+        {"a record at the second index block", first, 99, second},
+        {"a record over the next record", first, 3, 5268 + 4 * 2744 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = good;
+        Patch(file, c.block, ff::kMapIndexBlockSize, true, [&](std::vector<uint8_t>& p) {
+            const size_t at = 4 + 39 * size_t(c.entry);
+            for (int i = 0; i < 4; ++i) p[at + 11 + i] = uint8_t(c.recordPos >> (8 * i));
+            assetgen::SealMapSub(p, at, 39);
+        });
+        WriteBytes(kMapFileName, file);
+        g_exitMessage = nullptr;
+        const int quits = g_quitGameCount;
+        OpenMapFile();
+        EXPECT_STREQ(g_exitMessage, "Map Resource File Corrupt (IDLRG)");
+        EXPECT_EQ(g_quitGameCount, quits + 1);
+        Select("Aldric");
+        LoadMapIntoDungeon(101, kModule);
+        SaveCurrentMap();
+        EXPECT_TRUE(ReadBytes(kMapFileName) == file);
+        ShutMapFile();
+    }
+    // The file as the client wrote it opens.
+    WriteBytes(kMapFileName, good);
+    g_exitMessage = nullptr;
+    OpenMapFile();
+    EXPECT_EQ(g_exitMessage, nullptr);
+}
+
 // What the conversion showed of its progress: the status lines, and whether the window was up.
 struct Progress {
     std::string lines[5];

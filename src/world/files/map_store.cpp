@@ -298,12 +298,53 @@ void StoreNewMap(int mapNo, uint32_t moduleId) {
     if (!Commit()) g_store.recordPos = -1;
 }
 
+// Every index block and every record the entries name must have its place to itself: a record
+// named twice, or lying over a block or another record, would be overwritten by the next save.
+// The chain is followed as far as it reads; a fault further on is met when it is walked.
+const char* SharedPlaceFault() {
+    struct Place {
+        uint64_t start, end;
+        bool record;
+    };
+    std::vector<Place> places;
+    std::vector<uint32_t> blocks;
+    const uint64_t maxBlocks = g_store.image.size() / kMapIndexBlockSize + 1;
+    for (uint32_t pos = g_store.header.firstIndexBlock; pos != 0 && blocks.size() < maxBlocks;) {
+        MapIndexBlock b;
+        if (std::find(blocks.begin(), blocks.end(), pos) != blocks.end() || !BlockPosValid(pos) ||
+            !ReadBlock(pos, b))
+            break;
+        const bool entriesRead =
+            std::all_of(std::begin(b.entries), std::end(b.entries), [](auto& e) {
+                return e.checksum == SubChecksum(e) && RecordPosValid(e.recordPos);
+            });
+        if (!entriesRead) break;
+        blocks.push_back(pos);
+        places.push_back({pos, uint64_t(pos) + kMapIndexBlockSize, false});
+        for (const MapIndexEntry& e : b.entries)
+            if (e.recordPos != 0)
+                places.push_back({e.recordPos, uint64_t(e.recordPos) + kMapRecordSize, true});
+        pos = b.nextBlock;
+    }
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.start < b.start; });
+    for (size_t i = 1; i < places.size(); ++i)
+        if (places[i].start < places[i - 1].end)
+            return places[i].record || places[i - 1].record ? "Map Resource File Corrupt (IDLRG)"
+                                                            : "Map Resource File Corrupt (IDRG)";
+    return nullptr;
+}
+
 void OpenFromImage() {
     g_store.open = true;
     g_store.blockPos = -1;
     g_store.recordPos = -1;
     if (!ReadHeaderAndTable()) return;
-    ReadIndexBlock(g_store.header.firstIndexBlock);
+    if (!ReadIndexBlock(g_store.header.firstIndexBlock)) return;
+    if (const char* fault = SharedPlaceFault()) {
+        g_store.blockPos = -1;
+        Fatal(fault);
+    }
 }
 
 // A new store of 20 free slots and one index block of free entries, in memory.
