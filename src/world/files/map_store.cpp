@@ -611,6 +611,11 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
     ShutMapFile();
     g_exploredMap.fill(0xFF);
     g_charMapId = 0;
+    // A fatal text ends the start; nothing was written.
+    if (!built) {
+        Shut();
+        return 0;
+    }
 
     SetLine(1, "Renaming Old Map Data File to CHARMAPS.OLD.");
     // The Windows meaning: an existing CHARMAPS.OLD is never replaced.
@@ -628,7 +633,7 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         std::snprintf(line, sizeof line, "No Map File Conflicts Detected.");
     SetLine(2, line);
     SetLine(3, "Saving Map Data to Updated Format.");
-    if (!built || !ReplaceFileContents(kMapFileName, newImage)) {
+    if (!ReplaceFileContents(kMapFileName, newImage)) {
         // The old store stays where it was, so the next start converts it again.
         DeleteFile(kMapFileOldName);
         MessageBox(nullptr, "Error Converting Maps!", kTitle, MB_OK | MB_ICONSTOP);
