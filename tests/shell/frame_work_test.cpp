@@ -42,6 +42,13 @@ protected:
         g_currentScreen = SCR_TAVERN;
         CreateChatBox(6, 634, 297, 472);
     }
+    // Entry i of the palette red i, shown.
+    static std::array<uint8_t, 768> ShowRampPalette() {
+        std::array<uint8_t, 768> palette{};
+        for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
+        fg_setdacs(0, 256, palette.data());
+        return palette;
+    }
     // Chat box lines that start with text (a longer line wraps onto more), in its colour.
     static int Said(const std::string& text, int colour = -1) {
         int n = 0;
@@ -114,9 +121,7 @@ TEST_F(FrameWorkTest, SoberCharactersNeverShoutAndDrunkOnesAtMostEveryThirtySeco
 }
 
 TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheDungeon) {
-    std::array<uint8_t, 768> palette{};
-    for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
-    fg_setdacs(0, 256, palette.data());
+    const std::array<uint8_t, 768> palette = ShowRampPalette();
     g_paletteCycling = 1;
     g_currentScreen = SCR_DUNGEON;
     headless::AdvanceClock(5);
@@ -140,9 +145,7 @@ TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheD
 // never more often: over one second of the virtual clock 58 steps, each one place of the same
 // turn and each shown, and the loop waits once between two.
 TEST_F(FrameWorkTest, PaletteCyclingStepsAtTheDisplaysPace) {
-    std::array<uint8_t, 768> palette{};
-    for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
-    fg_setdacs(0, 256, palette.data());
+    ShowRampPalette();
     g_paletteCycling = 1;
     g_currentScreen = SCR_GREAT_HALL;
     g_cycleTimer = ClockPair{1, 0};

@@ -329,6 +329,27 @@ TEST_F(MapStoreTest, IndexEntriesSharingAPlaceAreCorrupt) {
     EXPECT_EQ(g_exitMessage, nullptr);
 }
 
+// Runs work in a child process that ends at save step crashAt (counted from the start of work);
+// true when work finished before that step.
+bool FinishedBeforeCrashAt(int crashAt, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        static int s_crashAt;
+        s_crashAt = crashAt;
+        g_saveStepCount = 0;
+        g_saveStepHook = [](int step) {
+            if (step == s_crashAt) _exit(3);
+        };
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3) << WEXITSTATUS(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What the conversion showed of its progress: the status lines, and whether the window was up.
 struct Progress {
     std::string lines[5];
@@ -479,25 +500,10 @@ TEST_F(MapConversionTest, AConversionCutShortLeavesTheOldOrTheConvertedStore) {
         SCOPED_TRACE(testing::Message() << "step " << crashAt);
         WriteBytes(kMapFileName, old);
         std::filesystem::remove(kMapFileOldName);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            static int s_crashAt;
-            s_crashAt = crashAt;
-            g_saveStepCount = 0;
-            g_saveStepHook = [](int step) {
-                if (step == s_crashAt) _exit(3);
-            };
-            _exit(RunMapFileUpdater(kRecordedProgress) == 1 ? 0 : 4);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        const bool finished = WEXITSTATUS(status) == 0;
-        if (!finished) {
-            ASSERT_EQ(WEXITSTATUS(status), 3);
-            ++crashes;
-        }
+        const bool finished = FinishedBeforeCrashAt(crashAt, [] {
+            if (RunMapFileUpdater(kRecordedProgress) != 1) _exit(4);
+        });
+        if (!finished) ++crashes;
         if (ReadBytes(kMapFileName) == old) {
             EXPECT_FALSE(finished);
         } else {
@@ -527,15 +533,7 @@ TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
         for (int crashAt = 0;; ++crashAt) {
             SCOPED_TRACE(testing::Message() << "save " << kind << " step " << crashAt);
             const std::vector<uint8_t> before = ReadBytes(kMapFileName);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                static int s_crashAt;
-                s_crashAt = crashAt;
-                g_saveStepCount = 0;
-                g_saveStepHook = [](int step) {
-                    if (step == s_crashAt) _exit(3);
-                };
+            const bool finished = FinishedBeforeCrashAt(crashAt, [kind] {
                 OpenMapFile();
                 SelectMapFileCharacter(MapName20("Aldric").data());
                 g_saveStepCount = 0;
@@ -544,12 +542,7 @@ TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
                 } else {
                     Explore(100, 5);
                 }
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            const bool finished = WEXITSTATUS(status) == 0;
+            });
             OpenMapFile();
             Select("Aldric");
             ASSERT_EQ(g_quitGameCount, quits0_);
