@@ -390,6 +390,14 @@ protected:
         m.badChecksum = bad;
         return m;
     }
+    // A version 1 store of Aldric's maps.
+    static std::vector<uint8_t> OldStore(std::vector<assetgen::MapFileMap> maps) {
+        assetgen::MapFileDesc desc;
+        desc.version = 1;
+        desc.chars = {"Aldric"};
+        desc.maps = std::move(maps);
+        return assetgen::BuildMapFileBytes(desc);
+    }
     std::string lines_[4];
 };
 
@@ -431,11 +439,7 @@ TEST_F(MapConversionTest, VersionOneKeepsTheLaterDuplicate) {
 }
 
 TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
-    assetgen::MapFileDesc desc;
-    desc.version = 1;
-    desc.chars = {"Aldric"};
-    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 1)};
-    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 1)});
 
     // An existing CHARMAPS.OLD is not replaced.
     WriteBytes(kMapFileName, old);
@@ -462,11 +466,7 @@ TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
 // The converted store goes to the disk whole or not at all: a final write that fails (as on a
 // full disk) leaves the old store in its place, and the next start converts it.
 TEST_F(MapConversionTest, AFailedFinalWriteLeavesTheOldStore) {
-    assetgen::MapFileDesc desc;
-    desc.version = 1;
-    desc.chars = {"Aldric"};
-    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 6)};
-    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 6)});
     WriteBytes(kMapFileName, old);
     std::filesystem::create_directory(std::string(kMapFileName) + ".new");
     EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 0);
@@ -490,11 +490,7 @@ TEST_F(MapConversionTest, AFailedFinalWriteLeavesTheOldStore) {
 // A conversion killed at each step of its writes leaves the old store, or the converted one
 // with every map.
 TEST_F(MapConversionTest, AConversionCutShortLeavesTheOldOrTheConvertedStore) {
-    assetgen::MapFileDesc desc;
-    desc.version = 1;
-    desc.chars = {"Aldric"};
-    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 6)};
-    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 6)});
     int crashes = 0;
     for (int crashAt = 0;; ++crashAt) {
         SCOPED_TRACE(testing::Message() << "step " << crashAt);
