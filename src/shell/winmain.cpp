@@ -15,6 +15,7 @@
 #include "platform/dialogs/icons.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "platform/richedit/richedit.h"
 #include "platform/settings/registry.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
@@ -45,6 +46,7 @@ int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
+HMODULE g_richEditLibrary = nullptr;
 int32_t g_screenBuffer = 0;
 uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
@@ -106,8 +108,14 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& out, size_t lim
     return ok;
 }
 
+void FreeRichEditLibrary() {
+    if (g_richEditLibrary) FreeLibrary(g_richEditLibrary);
+    g_richEditLibrary = nullptr;
+}
+
 void ReleaseStart() {
     CloseResourceArchives();
+    FreeRichEditLibrary();
     CloseFgiMutex();
 }
 
@@ -239,7 +247,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         return 1;
     }
 
+    // The mail windows need it; without it they do not open.
+    g_richEditLibrary = LoadLibrary("RICHED32.DLL");
     if (!CreateFgiMutex()) {
+        FreeRichEditLibrary();
         StopBox("FGI Mutex could not be created.", "Morvandel");
         return 0;
     }
@@ -352,6 +363,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     CloseResourceArchives();
     ShowCursor(TRUE);
     WSACleanup();
+    FreeRichEditLibrary();
     CloseFgiMutex();
     if (g_exitMessage) StopBox(g_exitMessage, "Morvandel");
     return code;

@@ -12,6 +12,8 @@ extern int32_t g_showCommand;
 extern std::array<char, 261> g_startDirectory;
 extern HICON g_smallIcon;
 extern HICON g_bigIcon;
+// "RICHED32.DLL", held from the start to the end for the mail windows.
+extern HMODULE g_richEditLibrary;
 extern int32_t g_quitRequested;
 // Automatic updates are on: every start not made by the updater is handed to it.
 extern int32_t g_updateCheck;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
+#include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "town/mail/mail.h"
 #include "world/script/script.h"
 
 namespace {
@@ -36,7 +39,8 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves: every other type is recognised and dropped.
+// types themselves, and the mail's and the card game's since they landed: every other type is
+// recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -46,11 +50,22 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
         {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
         {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
+    };
+    const Row kCards[] = {
+        {0x68, HandleCardLobbyEnter},     {0x69, HandleCardLobbyLeave},
+        {0x6A, HandleResCardTableJoin},   {0x6B, HandleCardLobbySeatTaken},
+        {0x6C, HandleCardLobbySeatFreed}, {0x6E, HandleCardTableSit},
+        {0x6F, HandleCardTableExit},      {0x70, HandleCardChoices},
+        {0x71, HandleCardGold},           {0x72, HandleCardBet},
+        {0x73, HandleCardDeal},           {0x74, HandleCardRound},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const Row& row : kBefore)
-            if (row.code == code) expected = row.handler;
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards)})
+            for (const Row& row : rows)
+                if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
     }
 }
@@ -186,6 +201,17 @@ State Expected(State e, uint8_t code, uint8_t fill, int length) {
         e.record = Fnv(record.data(), record.size());
         break;
     }
+    case 0x5D: // MailNotify: the sender's name of 20 bytes
+        e.historyCount = 1;
+        e.newestLine = "** " + (fill == 0 ? std::string() : std::string(20, char(fill))) +
+                       " just sent you mail!";
+        break;
+    case 0x6A: // ResCardTableJoin: refused, or a seat the table does not have
+        if (fill != 1) {
+            e.historyCount = 1;
+            e.newestLine = "Sorry, that table has become full. Please try another table.";
+        }
+        break;
     case 0x66: // FlagChange: only flag numbers of the record
         if (fill == 0) {
             CharRecord r{};

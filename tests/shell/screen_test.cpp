@@ -12,6 +12,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
 #include "town/tavern/tavern.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     const Case cases[] = {
         {0, After::Current, false, ""},
         {1, After::Current, true, "EnterTavern"},
-        {2, After::Current, false, "DrawMailbox"},
+        {2, After::Current, false, ""},
         {3, After::Current, false, ""},
         {4, After::Current, false, ""},
         {5, After::Current, false, ""},
@@ -70,9 +71,9 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {18, After::Current, false, ""},
         {19, After::Current, false, ""},
         {20, After::Current, false, ""},
-        {21, After::Current, false, "CardTableScreenInit"},
+        {21, After::Current, false, ""},
         {22, After::Current, false, ""},
-        {23, After::Current, false, "CardLobbyScreenInit"},
+        {23, After::Current, false, ""},
         {24, After::Current, true, "DrawNpcScreen"},
         {25, After::Current, false, ""},
         {26, After::Current, false, "DrawArenaLobbyScreen"},
@@ -104,6 +105,14 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
         EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
         EXPECT_EQ(g_hoverLabel, nullptr);
+        // The card screens are built by the card game itself.
+        if (c.n == SCR_CARD_TABLE) {
+            EXPECT_TRUE(CardPicturesLoaded());
+            EXPECT_EQ(g_cardSeats[0].occupied, 1);
+        }
+        if (c.n == SCR_CARD_LOBBY) {
+            EXPECT_EQ(g_cardSelectedTable, -1);
+        }
     }
 }
 
@@ -159,7 +168,7 @@ TEST_F(ScreenTest, SwitchingClosesTheMapViewerAndDropsQueuedInput) {
     headless::MouseDown(100, 100);
     headless::KeyDown(VK_UP);
     SwitchScreen(SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("CloseMapViewer"));
+    EXPECT_TRUE(WasCalled("ShutMapViewer"));
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));

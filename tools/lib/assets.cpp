@@ -10,6 +10,10 @@ void BuildAllAssets(AssetSet& set) {
     AddAudioAssets(set);
     AddCharsAssets(set);
     AddWorldAssets(set);
+    AddCardsAssets(set);
+    AddWallSetAssets(set);
+    AddViewerAssets(set);
+    AddMailAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -3,17 +3,19 @@
 // the other users, the party and the ambient sounds. Its state that other subsystems read is in
 // common/world_state.h.
 
+// What it draws (the automap, the map viewer's squares, the first-person view and its tile set).
+#include "world/dungeon/dungeon_view.h"
+
 // Not built yet (pending.cpp).
-// The first-person view's tile set; -1 the start's default.
-void Load3DTileSet(int set);
-void Free3DTileSet();
 void EnterDungeonScreen();
 void DrawDungeonScreen();
+// Rebuilds screen 12 after one of its sub-screens (equipment, map viewer, conversation, battle)
+// and makes it current.
+void ReturnToDungeonScreen();
 void DungeonKey(int scan);
 void DungeonMouseClick(int x, int y);
 void DungeonTimerTick();
 void AmbientSoundTick();
 void ClearDrawnUserPositions();
-void RedrawAutomapUsers();
 void DumpUserPartyTable();
 void RegisterDungeonHostMessages();
