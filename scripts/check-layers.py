@@ -34,7 +34,9 @@ LAYERS = {
 CROSSINGS = {
     # The confirmed character selects its slot of the map store.
     ('town', 'world/files/map_store.h'),
-    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over.
+    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over,
+    # redraws the own party slot there and sets the battle's attack type by the weapon; the spell
+    # book's pointing hands turn as the battle's cells do.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),

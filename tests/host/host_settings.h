@@ -7,6 +7,7 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
+//   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
 //   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
@@ -23,6 +24,7 @@
 #include "host/char_world.h"
 #include "host/mail_world.h"
 #include "host/scripted_host.h"
+#include "host/town_world.h"
 
 namespace host {
 
@@ -32,6 +34,7 @@ struct HostSettings {
     std::vector<CharSheet> characters;
     std::string greeting;
     uint16_t playerIndex = 1;
+    TownSettings town;
     CardSettings cards;
     MailSettings mail;
 };
@@ -49,10 +52,12 @@ std::vector<std::string_view> Split(std::string_view s, char separator);
 bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
-// the first character list, the card game and the mail (returned, for tests to look at).
-// `chars` must outlive the host's handlers; characters it already holds by name are not added
+// the first character list, the town's trade and taverns when `town` is given (made from the
+// settings' town lines), the card game and the mail (returned, for tests to look at). `chars` and
+// `town` must outlive the host's handlers; characters it already holds by name are not added
 // again.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
-                                                const HostSettings& settings);
+                                                const HostSettings& settings,
+                                                TownWorld* town = nullptr);
 
 } // namespace host

@@ -18,4 +18,6 @@ void DungeonTimerTick();
 void AmbientSoundTick();
 void ClearDrawnUserPositions();
 void DumpUserPartyTable();
+// Redraws party slot n (0 to 5) of the dungeon screen's panel; with flush it reaches the display.
+void DrawDungeonPartySlot(int n, int flush);
 void RegisterDungeonHostMessages();

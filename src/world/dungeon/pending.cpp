@@ -18,4 +18,5 @@ void DungeonTimerTick() {}
 void AmbientSoundTick() {}
 void ClearDrawnUserPositions() {}
 void DumpUserPartyTable() {}
+void DrawDungeonPartySlot(int, int) {}
 void RegisterDungeonHostMessages() {}
