@@ -62,7 +62,9 @@ TEST(DispatchTable, EveryTypeCodeAndItsLength) {
             EXPECT_FALSE(type->exact) << type->inName;
             EXPECT_EQ(type->minLength, row.code == 0x29 ? 1u : shortest) << type->inName;
         }
-        if (row.direction != H) EXPECT_NE(type->outName, nullptr) << int(row.code);
+        if (row.direction != H) {
+            EXPECT_NE(type->outName, nullptr) << int(row.code);
+        }
     }
     for (int code = 0; code < 256; ++code) {
         if (std::any_of(std::begin(kCodes), std::end(kCodes),

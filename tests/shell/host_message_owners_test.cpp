@@ -268,7 +268,9 @@ TEST_F(HostMessageOwners, NoReadPastAnyPayload) {
                     DispatchHostMessage(message.get(), length);
                     const std::optional<State> expected =
                         length > 0 ? Expected(primed, uint8_t(code), fill, length) : primed;
-                    if (expected) EXPECT_EQ(Look().Text(), expected->Text());
+                    if (expected) {
+                        EXPECT_EQ(Look().Text(), expected->Text());
+                    }
                 }
             }
         }
