@@ -1,11 +1,18 @@
 // The scripted host's arena: its settings, the run command's world, and its generated map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "host/arena_world.h"
+#include "host/battle_world.h"
+#include "host/char_world.h"
 #include "host/host_settings.h"
+#include "host/raw_client.h"
+#include "host/scripted_host.h"
+#include "host/town_world.h"
 
 namespace {
 
@@ -50,6 +57,45 @@ TEST(ArenaHostSettings, TheRunCommandsWorldHasAGameTwoPlayersAndAnOpponent) {
     EXPECT_EQ(s.arena.lobby.size(), 2u);
     EXPECT_EQ(s.arena.games.size(), 1u);
     EXPECT_EQ(s.arena.foes.size(), 1u);
+}
+
+// The run command's world as the program installs it: the town answers the selection, and the
+// arena still knows whom the player chose.
+TEST(ArenaHostSettings, TheRunCommandsLobbyShowsTheSelectedCharacter) {
+    host::HostSettings s;
+    ASSERT_TRUE(
+        host::LoadHostSettings(std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", s)
+            .empty());
+    std::unique_ptr<host::ScriptedHost> server = host::StartTestHost("arenahost.selected");
+    ASSERT_NE(server, nullptr);
+    host::CharWorld chars;
+    host::TownWorld town(s.town, s.playerIndex);
+    host::BattleWorld battles;
+    host::InstallSettingsWorld(*server, chars, s, &town, &battles);
+    host::ArenaWorldOptions options;
+    options.world = s.arena;
+    host::ArenaWorld arena(options);
+    arena.Install(*server, s.characters);
+    host::RawClient client(server->Address());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send({0x29, 'M', 'i', 'r', 'a', 0}));
+    const auto selected = client.ReceiveUntil([](const auto& p) { return p[0] == 0x29; });
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back()[1], 1) << "the town's answer";
+    ASSERT_TRUE(client.Send({0x7D, 1}));
+    // The lobby's own row: {0x7D, 1, class, race, gender, id, level, name}.
+    const auto own = [&](const std::vector<uint8_t>& p) {
+        return p.size() > 11 && p[0] == 0x7D && p[1] == 1 && p[5] == (options.ownId & 0xFF) &&
+               p[6] == (options.ownId >> 8);
+    };
+    const auto lobby = client.ReceiveUntil(own);
+    ASSERT_FALSE(lobby.empty());
+    ASSERT_TRUE(own(lobby.back()));
+    const std::vector<uint8_t>& row = lobby.back();
+    EXPECT_EQ(std::string(row.begin() + 11, std::find(row.begin() + 11, row.end(), 0)), "Mira");
+    EXPECT_EQ(row[2], 4) << "her class";
+    EXPECT_EQ(row[7], 5) << "her level";
+    server->Stop();
 }
 
 TEST(ArenaHostMap, WallsPoolsDoorsAndThreeGates) {

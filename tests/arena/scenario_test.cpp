@@ -76,7 +76,7 @@ protected:
         options.world.foes = {{"Grimwald", 0, 5, 0, 6}};
         options.world.movePeriod = 200;
         arena.SetOptions(options);
-        arena.Install(host, &chars, {borin});
+        arena.Install(host, {borin});
         host.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 7, 0});
         });

@@ -193,7 +193,7 @@ TEST_F(DesktopStart, TheArenaScreenOnTheWindow) {
     host::ArenaWorld arena(options);
     server = StartHost("desktop-arena", [&](host::ScriptedHost& h) {
         host::InstallSettingsWorld(h, chars, world);
-        arena.Install(h, &chars, world.characters);
+        arena.Install(h, world.characters);
     });
     ASSERT_TRUE(server);
     PointAtHost(*server);

@@ -238,26 +238,32 @@ void ArenaWorld::OwnPersonLocked(ArenaPerson& person, int& health, int& essence)
     person = ArenaPerson{"Player", 0, 0, 0, 1};
     health = 20;
     essence = 10;
-    if (m_chars == nullptr) return;
-    std::string selected;
-    for (const std::string& r : m_chars->Requests())
-        if (r.rfind("select ", 0) == 0) selected = r.substr(7);
-    person.name = selected.empty() ? person.name : selected;
+    if (m_selected.empty()) return;
+    person.name = m_selected;
     for (const CharSheet& s : m_sheets)
-        if (s.name == selected) {
+        if (s.name == m_selected) {
             person = {s.name, s.charClass, s.race, s.gender, s.level};
             health = s.maxHealth;
             essence = s.essence;
         }
 }
 
-void ArenaWorld::Install(ScriptedHost& host, const CharWorld* chars,
-                         std::vector<CharSheet> sheets) {
+void ArenaWorld::Install(ScriptedHost& host, std::vector<CharSheet> sheets) {
     {
         std::lock_guard lock(m_mutex);
-        m_chars = chars;
         m_sheets = std::move(sheets);
     }
+    // Whichever world answers the selection (the characters', the town's), the arena sees it.
+    ScriptedHost::Handler select = host.HandlerOf(0x29);
+    host.On(0x29, [this, select](ScriptedHost& h, const Message& m) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_selected.clear();
+            for (size_t i = 1; i < m.payload.size() && i < 21 && m.payload[i] != 0; ++i)
+                m_selected.push_back(static_cast<char>(m.payload[i]));
+        }
+        if (select) select(h, m);
+    });
     host.On(0x7D, [this](ScriptedHost& h, const Message& m) { OnLobby(h, m); });
     host.On(0x83, [this](ScriptedHost& h, const Message& m) { OnCreate(h, m); });
     host.On(0x7C, [this](ScriptedHost& h, const Message& m) { OnGameJoin(h, m); });

@@ -70,10 +70,9 @@ class ArenaWorld {
 public:
     explicit ArenaWorld(ArenaWorldOptions options = {});
 
-    // Installs the arena's types. The character the client selected (through `chars`, found among
-    // `sheets` by name) is the own player.
-    void Install(ScriptedHost& host, const CharWorld* chars = nullptr,
-                 std::vector<CharSheet> sheets = {});
+    // Installs the arena's types. The character the client selects (found among `sheets` by
+    // name) is the own player; the selection's answer stays with whoever installed it before.
+    void Install(ScriptedHost& host, std::vector<CharSheet> sheets = {});
     void SetOptions(ArenaWorldOptions options);
 
     // The world's own life, `ms` milliseconds of it: in the lobby the second player comes and
@@ -138,7 +137,7 @@ private:
 
     mutable std::mutex m_mutex;
     ArenaWorldOptions m_options;
-    const CharWorld* m_chars = nullptr;
+    std::string m_selected;
     std::vector<CharSheet> m_sheets;
     std::vector<std::string> m_log;
     std::vector<Game> m_games;

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     host::ArenaWorldOptions arenaOptions;
     arenaOptions.world = settings.arena;
     host::ArenaWorld arena(arenaOptions);
-    arena.Install(server, &chars, settings.characters);
+    arena.Install(server, settings.characters);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
