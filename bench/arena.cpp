@@ -73,6 +73,8 @@ void ArenaScreenUp() {
     g_appActive = g_initDone = g_screenShown = 1;
     std::strcpy(g_ownChar.name, "Borin");
     g_chosenTeam = 1;
+    // Without its claims the join would be dropped and nothing drawn.
+    RegisterArenaHostMessages();
     std::vector<uint8_t> join = {0x78, 1, 0, 20, 20, 3, 3, 0};
     const std::vector<uint8_t> first = Block(1, 1);
     join.insert(join.end(), first.begin() + 1, first.end());
@@ -101,6 +103,10 @@ int Missiles() {
 
 void BM_SceneFrame(benchmark::State& state) {
     ArenaScreenUp();
+    if (g_currentScreen != SCR_ARENA_BATTLE) {
+        state.SkipWithError("the join did not open the arena screen");
+        return;
+    }
     for (int i = 0; i < kWalkers; ++i) Walk(i);
     for (int i = 0; i < kMissiles; ++i) Shoot(i);
     double frameSeconds = 0;
@@ -143,6 +149,10 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_IdleArenaScreen(benchmark::State& state) {
     ArenaScreenUp();
+    if (g_currentScreen != SCR_ARENA_BATTLE) {
+        state.SkipWithError("the join did not open the arena screen");
+        return;
+    }
     // Nothing moves: the walkers and missiles of the other benchmark are gone.
     for (int i = 0; i < kWalkers; ++i) g_arenaScene.ReleaseSeat(kFirstWalker + i);
     WNDCLASS wc{};
@@ -156,19 +166,22 @@ void BM_IdleArenaScreen(benchmark::State& state) {
     SetTimer(window, 1, 10, nullptr);
     g_currentScreen = SCR_ARENA_BATTLE;
     g_frameWorkOn = 1;
-    double percent = 0;
+    double percent = 0, wakeups = 0;
     for (auto _ : state) {
         headless::UseRealTime(true);
         headless::At(headless::NowMs() + 10000, [window] { PostMessage(window, WM_CLOSE, 0, 0); });
         const double cpu = CpuSeconds();
+        const uint64_t waits = g_messageLoopWaits;
         const auto start = std::chrono::steady_clock::now();
         RunMessageLoop();
+        wakeups = static_cast<double>(g_messageLoopWaits - waits);
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         percent = 100.0 * (CpuSeconds() - cpu) / wall;
         state.SetIterationTime(wall);
     }
     state.counters["cpu_percent"] = percent;
+    state.counters["waits_per_s"] = wakeups / 10.0;
     state.SetLabel(percent < 1.0 ? "goal met (< 1% of a core)" : "GOAL MISSED (>= 1% of a core)");
 }
 BENCHMARK(BM_IdleArenaScreen)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
