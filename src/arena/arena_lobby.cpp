@@ -18,6 +18,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "toolkit/util/util.h"
 #include "town/chars/char_card.h"
 
 std::vector<LobbyPlayer> g_lobbyPlayers;
@@ -238,6 +239,9 @@ void ArenaLobbyClick(int x, int y) {
 void ArenaLobbyTick() { TickArenaGameClocks(); }
 
 void TickArenaGameClocks() {
+    // The loop sleeps until a polled deadline: the clocks want the next second. The calendar
+    // time counts the process clock's whole seconds.
+    if (!g_arenaGames.empty()) NotePolledDeadline((ProcessClock() / 1000 + 1) * 1000);
     const int32_t now = Now();
     if (now == g_lobbyClock) return;
     for (ArenaGame& game : g_arenaGames) {

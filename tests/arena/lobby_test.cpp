@@ -2,6 +2,7 @@
 // the tags, the games' clocks, and names the host does not end.
 #include "arena_fixture.h"
 #include "shell/main_window.h"
+#include "toolkit/util/util.h"
 
 namespace {
 
@@ -201,6 +202,20 @@ TEST_F(LobbyTest, TheGamesClocksCountDownOnceASecond) {
     ArenaLobbyTick();
     EXPECT_EQ(g_arenaGames[0].secondsLeft, 3723);
     EXPECT_EQ(g_arenaGames[1].secondsLeft, 0);
+}
+
+// The message loop sleeps between polled deadlines: the games' clocks wake it each second, and
+// with no game listed nothing does.
+TEST_F(LobbyTest, TheLoopWakesForEachSecondOfTheGamesClocks) {
+    BeginPolledPass();
+    ArenaLobbyTick();
+    EXPECT_FALSE(PolledPassDeadline().has_value()) << "no game to count down";
+    Send(GameAdd(4, 3725));
+    const uint32_t presents = Presents();
+    headless::At(headless::NowMs() + 3500, [] { PostQuitMessage(0); });
+    RunMessageLoop();
+    EXPECT_EQ(g_arenaGames[0].secondsLeft, 3722);
+    EXPECT_EQ(Presents(), presents + 3) << "the table repainted once a second";
 }
 
 TEST_F(LobbyTest, NamesTheHostDoesNotEndStayInTheirFields) {
