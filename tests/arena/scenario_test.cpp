@@ -317,6 +317,23 @@ TEST_F(ArenaScenario, FromTheTownToAMatchAndItsResultAndASecondMatchLeftByEsc) {
     EXPECT_EQ(g_arenaButtons, nullptr);
     EXPECT_EQ(g_scratchBuffer, nullptr);
     EXPECT_GT(CountShown(150, 490, 10, 32, 251), 100) << "\"The Air Team wins this match.\"";
+    // The records name their holders: the player's or the opponent's share of the same blows.
+    const auto personal = [](int offset) {
+        int32_t v;
+        std::memcpy(&v, &g_matchRecords.personal[static_cast<size_t>(offset)], sizeof v);
+        return v;
+    };
+    const int32_t did = personal(8), took = personal(16);
+    ASSERT_GT(took, 0);
+    for (int k : {0, 1}) {
+        const bool ownHolds = std::string(GetArenaPlayerName(MatchRecordHolder(k))) == "Borin";
+        EXPECT_TRUE(ownHolds ||
+                    std::string(GetArenaPlayerName(MatchRecordHolder(k))) == "Grimwald");
+        // Done is what the holder did: the player's blows or what the player took.
+        const int32_t expected = (k == 0) == ownHolds ? did : took;
+        EXPECT_EQ(MatchRecordValue(k), expected) << k;
+        EXPECT_GE(MatchRecordValue(k), std::max(did, took)) << k;
+    }
     arenatest::Shot("results");
     ClickTo(320, 240, SCR_ARENA_LOBBY);
     ASSERT_TRUE(Run([&] { return Sent(0x7D).size() == 2; }));

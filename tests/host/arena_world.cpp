@@ -376,7 +376,7 @@ void ArenaWorld::OnJoin(ScriptedHost& host, const Message& m) {
     m_matchMs = m_options.world.matchSeconds * 1000;
     m_heldMs = -1;
     m_ticks = 0;
-    m_kills = m_deaths = m_damageDone = m_damageTaken = m_gateDamage = 0;
+    m_kills = m_deaths = m_damageDone = m_damageTaken = m_gateDamage = m_foeGateDamage = 0;
     m_inMatch = true;
     for (Game& g : m_games)
         if (g.id == m_game) ++g.counts[team];
@@ -746,6 +746,7 @@ void ArenaWorld::Tick(ScriptedHost& host, int ms) {
     // Now and then the other side wears the player's gate down, never below a third.
     if (m_ticks % 40 == 20 && m_gates[m_team] > m_options.gateHealth / 3) {
         m_gates[m_team] -= m_options.gateHealth / 20;
+        m_foeGateDamage += m_options.gateHealth / 20;
         SendGateLocked(host, m_team);
     }
     // The opponents' gate casts at a player who comes close.
@@ -790,21 +791,21 @@ std::vector<uint8_t> ArenaWorld::BuildLocked(uint8_t type) {
         const int32_t personal[12] = {
             m_kills, m_deaths, m_damageDone, 0, m_damageTaken, 0, m_gateDamage, 0, 0, 0, 0, 0};
         for (size_t i = 0; i < 12; ++i) Put32(b, 2 + 4 * i, personal[i]);
-        // The holders of the twelve records: the player, the opponent or nobody.
-        const int holders[12] = {m_options.ownId,
-                                 kFoeId,
-                                 -1,
-                                 m_options.ownId,
-                                 kFoeId,
-                                 m_options.ownId,
-                                 m_options.ownId,
-                                 -1,
-                                 -1,
-                                 -1,
-                                 -1,
-                                 -1};
-        const int32_t values[12] = {
+        // Each record held by whichever of the player and the opponent has more of it (the
+        // player on a tie); what the opponent did is what the player suffered, and the other way
+        // round. Nobody holds the records neither side keeps.
+        const int32_t own[12] = {
             m_damageDone, m_damageTaken, 0, 0, m_deaths, m_kills, m_gateDamage, 0, 0, 0, 0, 0};
+        const int32_t foe[12] = {
+            m_damageTaken, m_damageDone, 0, 0, m_kills, m_deaths, m_foeGateDamage, 0, 0, 0, 0, 0};
+        constexpr bool kept[12] = {true, true, false, false, true, true, true};
+        int holders[12];
+        int32_t values[12];
+        for (size_t k = 0; k < 12; ++k) {
+            const bool foeHolds = !m_options.world.foes.empty() && foe[k] > own[k];
+            holders[k] = !kept[k] ? -1 : foeHolds ? kFoeId : m_options.ownId;
+            values[k] = !kept[k] ? 0 : foeHolds ? foe[k] : own[k];
+        }
         for (size_t k = 0; k < 12; ++k) {
             Put16(b, 90 + 6 * k, holders[k]);
             Put32(b, 92 + 6 * k, values[k]);

@@ -162,6 +162,8 @@ private:
     uint8_t m_winner = 0;
     // Statistics of the match for the result.
     int m_kills = 0, m_deaths = 0, m_damageDone = 0, m_damageTaken = 0, m_gateDamage = 0;
+    // What the other side took off the player's gate.
+    int m_foeGateDamage = 0;
 };
 
 } // namespace host
