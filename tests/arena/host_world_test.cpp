@@ -98,6 +98,45 @@ TEST(ArenaHostSettings, TheRunCommandsLobbyShowsTheSelectedCharacter) {
     server->Stop();
 }
 
+// The games' counts of players follow who is in them: the lobby player who goes into a game and
+// comes back, and the player who leaves a match early.
+TEST(ArenaHostSettings, AGamesCountsFollowWhoIsInIt) {
+    std::unique_ptr<host::ScriptedHost> server = host::StartTestHost("arenahost.counts");
+    ASSERT_NE(server, nullptr);
+    host::ArenaWorldOptions options;
+    options.world.lobby = {{"Sela", 5, 6, 1, 7}};
+    options.world.games = {{"Crossroads", "Grimwald", 1, 50, 1800}};
+    options.foeActs = false;
+    host::ArenaWorld arena(options);
+    arena.Install(*server);
+    host::RawClient client(server->Address());
+    ASSERT_TRUE(client.Connected());
+    // The counts of game 1 in the last add or update of it among the payloads.
+    const auto counts = [](const std::vector<std::vector<uint8_t>>& payloads) {
+        std::vector<int> out;
+        for (const auto& p : payloads)
+            if (p.size() >= 18 && p[0] == 0x83 && (p[1] == 1 || p[1] == 2) && p[2] == 1)
+                out = {p[6], p[10], p[14]};
+        return out;
+    };
+    const auto isGame = [](const std::vector<uint8_t>& p) { return p[0] == 0x83; };
+    ASSERT_TRUE(client.Send({0x7D, 1}));
+    EXPECT_EQ(counts(client.ReceiveUntil(isGame)), (std::vector<int>{0, 0, 0}));
+    arena.Tick(*server, 10000);
+    EXPECT_EQ(counts(client.ReceiveUntil(isGame)), (std::vector<int>{0, 1, 0})) << "Sela goes in";
+    arena.Tick(*server, 20000);
+    EXPECT_EQ(counts(client.ReceiveUntil(isGame)), (std::vector<int>{0, 0, 0})) << "and comes back";
+    // Into the game on Fire, out again by Esc, back to the lobby.
+    ASSERT_TRUE(client.Send({0x7D, 0}));
+    ASSERT_TRUE(client.Send({0x7C, 1, 0}));
+    ASSERT_TRUE(client.Send({0x78, 1, 0, 2}));
+    client.ReceiveUntil([](const auto& p) { return p[0] == 0x78; });
+    ASSERT_TRUE(client.Send({0x78, 0}));
+    ASSERT_TRUE(client.Send({0x7D, 1}));
+    EXPECT_EQ(counts(client.ReceiveUntil(isGame)), (std::vector<int>{0, 0, 0}));
+    server->Stop();
+}
+
 TEST(ArenaHostMap, WallsPoolsDoorsAndThreeGates) {
     using host::ArenaWorld;
     EXPECT_EQ(ArenaWorld::MapCode(0, 0), 19);

@@ -71,6 +71,16 @@ Bytes GameAdd(uint32_t id, const ArenaGameInfo& info, const int (&counts)[3]) {
     return b;
 }
 
+// A game's new counts of players by team.
+Bytes GameUpdate(uint32_t id, const int (&counts)[3]) {
+    Bytes b(18, 0);
+    b[0] = 0x83;
+    b[1] = 2;
+    Put32(b, 2, id);
+    for (size_t t = 0; t < 3; ++t) Put32(b, 6 + 4 * t, counts[t]);
+    return b;
+}
+
 // A player put on a square at once.
 Bytes Relocate(uint16_t id, int x, int y, int facing) {
     Bytes b(6, 0);
@@ -351,6 +361,9 @@ void ArenaWorld::OnJoin(ScriptedHost& host, const Message& m) {
     std::lock_guard lock(m_mutex);
     if (m.payload.size() < 2) return;
     if (m.payload[1] == 0) {
+        if (m_inMatch)
+            for (Game& g : m_games)
+                if (g.id == m_game) g.counts[m_team] = std::max(0, g.counts[m_team] - 1);
         m_inMatch = false;
         NoteLocked("leave");
         return;
@@ -715,15 +728,13 @@ void ArenaWorld::Tick(ScriptedHost& host, int ms) {
             host.Send(gone);
             Game& g = m_games.front();
             ++g.counts[1];
-            Bytes b(18, 0);
-            b[0] = 0x83;
-            b[1] = 2;
-            Put32(b, 2, g.id);
-            for (int t = 0; t < 3; ++t) Put32(b, 6 + 4 * static_cast<size_t>(t), g.counts[t]);
-            host.Send(b);
+            host.Send(GameUpdate(g.id, g.counts));
         } else if (m_secondAway && m_lobbyMs >= 30000) {
             m_secondAway = false;
             m_lobbyMs = 0;
+            Game& g = m_games.front();
+            g.counts[1] = std::max(0, g.counts[1] - 1);
+            host.Send(GameUpdate(g.id, g.counts));
             host.Send(LobbyAdd(id, m_options.world.lobby[second]));
         }
     }
