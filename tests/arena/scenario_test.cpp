@@ -343,6 +343,8 @@ TEST_F(ArenaScenario, FromTheTownToAMatchAndItsResultAndASecondMatchLeftByEsc) {
     JoinFirstGame(80); // Ice
     EXPECT_EQ(Sent(0x78).back(), (Bytes{0x78, 1, 0, 0}));
     RunMs(300);
+    EXPECT_EQ(g_ownChar.health, 30) << "the new match starts whole";
+    EXPECT_EQ(g_ownChar.essence, 40);
     headless::KeyPress(VK_ESCAPE);
     ASSERT_TRUE(Run([] { return g_currentScreen == SCR_ARENA_LOBBY; }));
     ASSERT_TRUE(Run([&] { return Sent(0x78).back() == Bytes{0x78, 0}; }));

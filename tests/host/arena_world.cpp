@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <utility>
 
 namespace host {
 namespace {
@@ -435,6 +436,14 @@ void ArenaWorld::OnJoin(ScriptedHost& host, const Message& m) {
     timer[0] = 0x7E;
     Put32(timer, 1, m_options.world.matchSeconds);
     host.Send(timer);
+    // A match starts whole, whatever the last one left.
+    for (const auto& [kind, value] : {std::pair{0, m_ownHealth}, std::pair{1, essence}}) {
+        Bytes vitals(6, 0);
+        vitals[0] = 0x82;
+        vitals[1] = static_cast<uint8_t>(kind);
+        Put32(vitals, 2, value);
+        host.Send(vitals);
+    }
     for (int g = 0; g < 3; ++g) {
         Bytes b(6, 0);
         b[0] = 0x81;
