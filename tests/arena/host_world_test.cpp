@@ -98,9 +98,9 @@ TEST(ArenaHostSettings, TheRunCommandsLobbyShowsTheSelectedCharacter) {
     server->Stop();
 }
 
-// The games' counts of players follow who is in them: the lobby player who goes into a game and
-// comes back, and the player who leaves a match early.
-TEST(ArenaHostSettings, AGamesCountsFollowWhoIsInIt) {
+// The games' counts of players follow who is in them (the lobby player who goes into a game and
+// comes back, the player who leaves a match early), and their clocks run.
+TEST(ArenaHostSettings, AGamesCountsFollowWhoIsInItAndItsClockRuns) {
     std::unique_ptr<host::ScriptedHost> server = host::StartTestHost("arenahost.counts");
     ASSERT_NE(server, nullptr);
     host::ArenaWorldOptions options;
@@ -133,7 +133,11 @@ TEST(ArenaHostSettings, AGamesCountsFollowWhoIsInIt) {
     client.ReceiveUntil([](const auto& p) { return p[0] == 0x78; });
     ASSERT_TRUE(client.Send({0x78, 0}));
     ASSERT_TRUE(client.Send({0x7D, 1}));
-    EXPECT_EQ(counts(client.ReceiveUntil(isGame)), (std::vector<int>{0, 0, 0}));
+    const auto lobby = client.ReceiveUntil(isGame);
+    EXPECT_EQ(counts(lobby), (std::vector<int>{0, 0, 0}));
+    // The game's clock ran on meanwhile: 30 of its 1800 seconds are gone.
+    ASSERT_EQ(lobby.back().size(), 70u);
+    EXPECT_EQ(lobby.back()[66] | lobby.back()[67] << 8, 1770);
     server->Stop();
 }
 

@@ -725,6 +725,8 @@ void ArenaWorld::FoeActsLocked(ScriptedHost& host) {
 
 void ArenaWorld::Tick(ScriptedHost& host, int ms) {
     std::lock_guard lock(m_mutex);
+    for (m_gameClockMs += ms; m_gameClockMs >= 1000; m_gameClockMs -= 1000)
+        for (Game& g : m_games) g.info.seconds = std::max(0, g.info.seconds - 1);
     if (m_inLobby && !m_options.world.lobby.empty() && !m_games.empty()) {
         // The second lobby player goes into the first game after a while and comes back.
         m_lobbyMs += ms;

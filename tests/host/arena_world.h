@@ -146,6 +146,8 @@ private:
     // The lobby: the player is there; the second lobby player's comings and goings.
     bool m_inLobby = false;
     int m_lobbyMs = 0;
+    // The games' clocks run whether the player looks at the lobby or not.
+    int m_gameClockMs = 0;
     bool m_secondAway = false;
     // The match.
     bool m_inMatch = false;
