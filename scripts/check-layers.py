@@ -38,7 +38,8 @@ CROSSINGS = {
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),
-    # The character sheet draws the card's caption tabs and texts.
+    # The character sheet draws the card's caption tabs and texts; the automap colours the
+    # other users' markers by class as the card colours their names.
     ('world', 'town/chars/char_card.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),

@@ -37,6 +37,7 @@
 #include "town/mail/mail.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
+#include "world/dungeon/dungeon_view.h"
 #include "world/files/game_module.h"
 #include "world/files/map_store.h"
 

@@ -9,8 +9,6 @@
 using standin::Answer;
 using standin::Record;
 
-void Load3DTileSet(int set) { Record("Load3DTileSet", set); }
-void Free3DTileSet() { Record("Free3DTileSet"); }
 void EnterDungeonScreen() { Record("EnterDungeonScreen"); }
 void DrawDungeonScreen() { Record("DrawDungeonScreen"); }
 void DungeonKey(int scan) { Record("DungeonKey", scan); }
@@ -18,7 +16,6 @@ void DungeonMouseClick(int x, int y) { Record("DungeonMouseClick", x, y); }
 void DungeonTimerTick() { Record("DungeonTimerTick"); }
 void AmbientSoundTick() { Record("AmbientSoundTick"); }
 void ClearDrawnUserPositions() { Record("ClearDrawnUserPositions"); }
-void RedrawAutomapUsers() { Record("RedrawAutomapUsers"); }
 void DumpUserPartyTable() { Record("DumpUserPartyTable"); }
 void RegisterDungeonHostMessages() {}
 

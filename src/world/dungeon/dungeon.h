@@ -3,10 +3,9 @@
 // the other users, the party and the ambient sounds. Its state that other subsystems read is in
 // common/world_state.h.
 
+// The view and the automap the screen draws are in world/dungeon/dungeon_view.h.
+
 // Not built yet (pending.cpp).
-// The first-person view's tile set; -1 the start's default.
-void Load3DTileSet(int set);
-void Free3DTileSet();
 void EnterDungeonScreen();
 void DrawDungeonScreen();
 void DungeonKey(int scan);
@@ -14,6 +13,5 @@ void DungeonMouseClick(int x, int y);
 void DungeonTimerTick();
 void AmbientSoundTick();
 void ClearDrawnUserPositions();
-void RedrawAutomapUsers();
 void DumpUserPartyTable();
 void RegisterDungeonHostMessages();

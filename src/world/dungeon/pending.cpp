@@ -2,8 +2,6 @@
 
 #include "world/dungeon/dungeon.h"
 
-void Load3DTileSet(int) {}
-void Free3DTileSet() {}
 void EnterDungeonScreen() {}
 void DrawDungeonScreen() {}
 void DungeonKey(int) {}
@@ -11,6 +9,5 @@ void DungeonMouseClick(int, int) {}
 void DungeonTimerTick() {}
 void AmbientSoundTick() {}
 void ClearDrawnUserPositions() {}
-void RedrawAutomapUsers() {}
 void DumpUserPartyTable() {}
 void RegisterDungeonHostMessages() {}
