@@ -14,6 +14,10 @@
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "world/dungeon/party_panel.h"
+#include "world/dungeon/sight.h"
+#include "world/dungeon/users.h"
+#include "world/script/script.h"
 
 int32_t g_pingPending = 0;
 int32_t g_pingSequence = 0;
@@ -24,16 +28,14 @@ namespace {
 
 using D = HostDirection;
 
-void HandleFlagChange(const uint8_t* payload, int length);
-
 // Every message type of the link. Rows whose handler is null are recognised, length-checked and
 // dropped; the screen that owns a type puts its handler here. Minimum lengths count the type byte.
 constexpr HostMessageType kTypes[] = {
-    {0x00, "PlrMove", "PlrMove", D::Both, 7, false, nullptr},
+    {0x00, "PlrMove", "PlrMove", D::Both, 7, false, HandlePlrMove},
     {0x01, "Login", "ResLogin", D::Both, 2, false, HandleResLogin},
     {0x02, "TextMsg", "TextMsg", D::Both, 3, false, HandleTextMsg},
-    {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false, nullptr},
-    {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false, nullptr},
+    {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false, HandlePlrEnter},
+    {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false, HandlePlrLeave},
     {0x17, "TavSong", "TavSong", D::Both, 2, false, nullptr},
     {0x1A, "TavEntry", nullptr, D::ToHost, 0, false, nullptr},
     {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false, nullptr}, // admitted: 778
@@ -95,13 +97,13 @@ constexpr HostMessageType kTypes[] = {
     {0x5D, nullptr, "MailNotify", D::FromHost, 21, false, nullptr},
     {0x5E, "PointsChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x5F, "CounterChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x60, "PtyTrigger", "PtyTrigger", D::Both, 33, false, nullptr},
-    {0x61, "FlagQuery", "ResFlagQuery", D::Both, 6, false, nullptr},
-    {0x62, "MapCellShare", "MapCellShare", D::Both, 5, false, nullptr},
+    {0x60, "PtyTrigger", "PtyTrigger", D::Both, 33, false, HandlePtyTrigger},
+    {0x61, "FlagQuery", "ResFlagQuery", D::Both, 6, false, HandleResFlagQuery},
+    {0x62, "MapCellShare", "MapCellShare", D::Both, 5, false, HandleMapCellShare},
     {0x64, "ScriptCall", nullptr, D::ToHost, 0, false, nullptr},
     {0x65, "ScriptSignal", nullptr, D::ToHost, 0, false, nullptr},
     {0x66, "FlagChange", "FlagChange", D::Both, 6, false, HandleFlagChange},
-    {0x67, "ItemQuery", "ResItemQuery", D::Both, 6, false, nullptr},
+    {0x67, "ItemQuery", "ResItemQuery", D::Both, 6, false, HandleResItemQuery},
     {0x68, "CardLobbyEnter", "CardLobbyEnter", D::Both, 23, false, nullptr},
     {0x69, "CardLobbyLeave", "CardLobbyLeave", D::Both, 3, false, nullptr},
     {0x6A, "CardTableJoin", "ResCardTableJoin", D::Both, 3, false, nullptr},
@@ -156,15 +158,6 @@ constexpr std::array<int16_t, 256> MakeIndex() {
     return index;
 }
 constexpr std::array<int16_t, 256> kIndex = MakeIndex();
-
-void HandleFlagChange(const uint8_t* payload, int /*length*/) {
-    const uint32_t flag = ReadU32LE(payload + 2);
-    // The number comes from the host: only the 7,200 flags of the record exist.
-    if (flag >= static_cast<uint32_t>(kFlagCount)) return;
-    const uint8_t set = payload[1] != 0 ? 1 : 0;
-    SetCharFlag(g_ownChar, flag, set != 0);
-    MVDUFlagAck(static_cast<uint16_t>(flag), set);
-}
 
 } // namespace
 
@@ -238,5 +231,5 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
 
 void HandleCharRefresh(const uint8_t* payload, int length) {
     AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
+    RedrawOwnPartySlot();
 }

@@ -1,9 +1,14 @@
 #include "shell/forward.h"
 
+#include "common/world_state.h"
+#include "world/dungeon/dungeon.h"
+#include "world/dungeon/dungeon_view.h"
+#include "world/dungeon/users.h"
 #include "world/game_module.h"
 #include "world/map_store.h"
+#include "world/script/script.h"
 
-// Not built yet: each call does what the shell can live with until it is wired.
+// The map viewer is not built yet: its calls do what the shell can live with until it is.
 namespace fwd {
 
 void RunMapFileUpdater() { ::RunMapFileUpdater(); }
@@ -12,19 +17,53 @@ void FreeGameModule() { ::FreeGameModule(); }
 void OpenMapFile() { ::OpenMapFile(); }
 void ShutMapFile() { ::ShutMapFile(); }
 void SaveCurrentMap() { ::SaveCurrentMap(); }
-void Load3DTileSet(int a) { Called("Load3DTileSet", a); }
-void Free3DTileSet() { Called("Free3DTileSet"); }
-void EnterDungeonScreen() { Called("EnterDungeonScreen"); }
-void DungeonKey(int a) { Called("DungeonKey", a); }
-void DungeonMouseClick(int a, int b) { Called("DungeonMouseClick", a, b); }
-void DungeonTimerTick() { Called("DungeonTimerTick"); }
-void AmbientSoundTick() { Called("AmbientSoundTick"); }
-void ClearDrawnUserPositions() { Called("ClearDrawnUserPositions"); }
-void RedrawAutomapUsers() { Called("RedrawAutomapUsers"); }
-void DumpUserPartyTable() { Called("DumpUserPartyTable"); }
-bool InParty() { return Answer("InParty") != 0; }
-int OwnPartySlot() { return Answer("OwnPartySlot"); }
-void DrawDungeonScreen() { Called("DrawDungeonScreen"); }
+// The shell's tests see what a key, a click or a screen switch asked of the dungeon.
+void Load3DTileSet(int a) {
+    Called("Load3DTileSet", a);
+    ::Load3DTileSet(a);
+}
+void Free3DTileSet() {
+    Called("Free3DTileSet");
+    ::Free3DTileSet();
+}
+void EnterDungeonScreen() {
+    Called("EnterDungeonScreen");
+    ::EnterDungeonScreen();
+}
+void DungeonKey(int a) {
+    Called("DungeonKey", a);
+    ::DungeonKey(a);
+}
+void DungeonMouseClick(int a, int b) {
+    Called("DungeonMouseClick", a, b);
+    ::DungeonMouseClick(a, b);
+}
+void DungeonTimerTick() {
+    Called("DungeonTimerTick");
+    ::DungeonTimerTick();
+}
+void AmbientSoundTick() {
+    Called("AmbientSoundTick");
+    ::AmbientSoundTick();
+}
+void ClearDrawnUserPositions() {
+    Called("ClearDrawnUserPositions");
+    ::ClearDrawnUserPositions();
+}
+void RedrawAutomapUsers() {
+    Called("RedrawAutomapUsers");
+    ::RedrawAutomapUsers();
+}
+void DumpUserPartyTable() {
+    Called("DumpUserPartyTable");
+    ::DumpUserPartyTable();
+}
+bool InParty() { return g_inParty != 0 || Answer("InParty") != 0; }
+int OwnPartySlot() { return g_inParty ? g_ownPartySlot : Answer("OwnPartySlot"); }
+void DrawDungeonScreen() {
+    Called("DrawDungeonScreen");
+    ::DrawDungeonScreen();
+}
 bool CommentEditorOpen() { return Answer("CommentEditorOpen") != 0; }
 void MapCommentEditorKey(int a, int b) { Called("MapCommentEditorKey", a, b); }
 void BlinkMapCommentCaret() { Called("BlinkMapCommentCaret"); }
@@ -35,11 +74,17 @@ void MapViewerClick(int a, int b) { Called("MapViewerClick", a, b); }
 void DragMapComment(int a, int b) { Called("DragMapComment", a, b); }
 void BeginMapCommentDrag(int a, int b) { Called("BeginMapCommentDrag", a, b); }
 void EditMapCommentAt(int a, int b) { Called("EditMapCommentAt", a, b); }
-void DrawNpcScreen() { Called("DrawNpcScreen"); }
-void NpcScreenClick(int a, int b) { Called("NpcScreenClick", a, b); }
-int RunScriptTrigger(int, int, int, int d, int e) {
-    Called("RunScriptTrigger", d, e);
-    return Answer("RunScriptTrigger");
+void DrawNpcScreen() {
+    Called("DrawNpcScreen");
+    ::DrawNpcScreen();
+}
+void NpcScreenClick(int a, int b) {
+    Called("NpcScreenClick", a, b);
+    ::NpcScreenClick(a, b);
+}
+int RunScriptTrigger(int x, int y, int level, int event, int argument) {
+    Called("RunScriptTrigger", event, argument);
+    return ::RunScriptTrigger(x, y, level, event, argument);
 }
 
 } // namespace fwd

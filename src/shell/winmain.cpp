@@ -193,6 +193,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (ReplaceUpdater(exitCode)) return exitCode;
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CrtSrand(static_cast<unsigned>(CalendarTime()));
     g_startDirectory.fill(0);
     const DWORD n = GetCurrentDirectory(260, g_startDirectory.data());
     if (n == 0 || n > 260) {

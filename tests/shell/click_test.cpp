@@ -10,6 +10,7 @@
 #include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "town/town_screens.h"
+#include "world/game_module.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         const char* message = ""; // the start of the game message shown
     };
     const Case cases[] = {
-        {0, 280, 50, kStays, "EnterDungeonScreen"},
+        {0, 280, 50, SCR_DUNGEON, "EnterDungeonScreen"},
         {0, 200, 460, SCR_ARENA_DISTRICT},
         {0, 100, 100, SCR_WIZARDS_STUDY},
         {0, 50, 400, SCR_GUILD_HALL},
@@ -211,8 +212,9 @@ TEST_F(ClickTest, PopUpsAndWaitsTakeTheClickFirst) {
     EXPECT_EQ(g_currentScreen, SCR_WIZARDS_STUDY);
     EXPECT_TRUE(WasCalled("CloseSpellShop"));
     fwd::ClearAnswers();
-    // Elders whose script ran show nothing.
-    fwd::SetAnswer("RunScriptTrigger", 2);
+    // Elders whose script ran show nothing: the module's trigger ends with END 1.
+    g_gameModule.scriptCode = {0x00, 0x01, 0x00};
+    g_gameModule.triggers = {ScriptTrigger{0, 0, 0, 0, 2, 112}};
     g_currentScreen = SCR_HOUSE_OF_ELDERS;
     Calls().clear();
     ClickScreen(300, 150, nullptr);

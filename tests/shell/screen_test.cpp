@@ -55,7 +55,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {9, After::Current, false, ""},
         {10, After::Current, false, ""},
         {11, After::Current, false, ""},
-        {12, After::Unchanged, false, "EnterDungeonScreen"},
+        {12, After::Current, false, "EnterDungeonScreen"},
         {13, After::Unchanged, false, ""},
         {14, After::Current, true, ""},
         {15, After::Unchanged, false, ""},

@@ -63,7 +63,12 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_DUNGEON, VK_HOME, {}, false, "DungeonKey(71,0)"},
         {SCR_DUNGEON, VK_NUMPAD7, {}, false, "DungeonKey(71,0)"},
         {SCR_DUNGEON, VK_PRIOR, {}, false, "DungeonKey(73,0)"},
-        {SCR_DUNGEON, VK_ESCAPE, {}, false, "DungeonKey(27,0)"},
+        // Esc leaves the dungeon for the town map.
+        {SCR_DUNGEON,
+         VK_ESCAPE,
+         {},
+         false,
+         "DungeonKey(27,0) ClearHoverLabel(0,0) HideHoverRecord(0,0)"},
         {SCR_DUNGEON, VK_F5, {}, false, "DumpUserPartyTable(0,0)"},
         {SCR_TOWN_MAP, VK_F5, {}, false, ""},
         {SCR_BATTLE, VK_UP, {}, false, "BattleKey(38,0)"},
