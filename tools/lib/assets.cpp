@@ -10,6 +10,7 @@ void BuildAllAssets(AssetSet& set) {
     AddAudioAssets(set);
     AddCharsAssets(set);
     AddWorldAssets(set);
+    AddDungeonAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -42,6 +42,7 @@ void AddGraphicsAssets(AssetSet& set); // cursor, opening picture, town backgrou
 void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound archive
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
+void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);
