@@ -292,6 +292,15 @@ ModuleDesc SampleModule() {
                 ScriptAsm().TeleportLevel(s::kCryptArrivalX, s::kCryptArrivalY, s::kCrypt)));
     d.triggers.push_back(
         Trigger(s::kSurfaceX, s::kSurfaceY, s::kEntryHall, 1, ScriptAsm().Teleport(100, 100)));
+    // A square that knows Durgan's friends; in a party the host confirms the flag.
+    d.triggers.push_back(Trigger(s::kWatchX, s::kWatchY, s::kEntryHall, 1,
+                                 ScriptAsm()
+                                     .If(sc::FlagAsked(s::kDwarfFlag), "stranger")
+                                     .Text(134)
+                                     .End(1)
+                                     .Label("stranger")
+                                     .Text(135)
+                                     .End(1)));
 
     // The crypt: a mural with its sound, the way on to the mirror halls and back to the hall.
     d.triggers.push_back(
@@ -338,6 +347,8 @@ ModuleDesc SampleModule() {
         {131, "You hear footsteps behind you."},
         {132, "The wall seals behind you."},
         {133, "The stone will not yield."},
+        {134, "A friend of Durgan. The watchers let you pass."},
+        {135, "Unseen eyes follow you."},
         {140, "A mural of the old kings covers the wall."},
         {150, "Your reflection walks a step behind you."},
         {160, "The air is hot and still."},

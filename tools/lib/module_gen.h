@@ -94,6 +94,8 @@ inline constexpr int kSurfaceX = 23, kSurfaceY = 23;
 // The square whose turn trigger speaks, and the flag and counter Durgan's second answer sets.
 inline constexpr int kTurnX = 4, kTurnY = 2;
 inline constexpr int kDwarfFlag = 10, kDwarfCounter = 3;
+// The watchers' square asks whether Durgan's flag is set (the host, in a party).
+inline constexpr int kWatchX = 18, kWatchY = 2;
 // Texts the scripts show.
 inline constexpr uint16_t kTimerText = 130, kGateText = 16, kWelcomeText = 1;
 } // namespace sample

@@ -1,0 +1,234 @@
+#pragma once
+// The client's game window on the headless back end with the generated assets, logged in to a
+// scripted host whose dungeon world has a wanderer, with a character selected and the town map
+// up: the player's way into the dungeon.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/char_record.h"
+#include "common/login_state.h"
+#include "common/screens.h"
+#include "common/world_state.h"
+#include "host/char_world.h"
+#include "host/dungeon_world.h"
+#include "host/scripted_host.h"
+#include "lib/assets.h"
+#include "lib/module_gen.h"
+#include "link/connection.h"
+#include "link/senders.h"
+#include "link/vqlink.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/display.h"
+#include "platform/kit/fg.h"
+#include "platform/net/winsock.h"
+#include "shell/forward.h"
+#include "shell/frame_work.h"
+#include "shell/main_window.h"
+#include "shell/quit.h"
+#include "shell/screen_manager.h"
+#include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/text_window.h"
+#include "world/game_module.h"
+#include "world/map_store.h"
+
+namespace dungeontest {
+
+using Bytes = std::vector<uint8_t>;
+
+class DungeonScenario : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        dir = std::string(MV_BINARY_DIR) + "/scratch/dungeon/" + name;
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(assetgen::GenerateAll(dir));
+        oldCwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        headless::Install();
+        kit::ResetKit();
+        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
+        g_gameModuleLoaded = 1;
+
+        bool started = false;
+        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
+            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+            started = server->Start();
+        }
+        ASSERT_TRUE(started);
+        chars.Add({.name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12});
+        chars.Install(*server);
+        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+            h.Send({0x01, 0, 0, 0, 1, 0});
+        });
+        world.AddWanderer(host::DefaultWanderer());
+        world.Install(*server);
+
+        OpenGameWindow();
+        Connect();
+        OpenMapFile();
+        MVDULogin("", "player", "secret");
+        ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
+        MVDUCharList();
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+        headless::Click(500, 440);
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+    }
+
+    void TearDown() override {
+        ShutMapFile();
+        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
+        server->Stop();
+        WSACleanup();
+        FreeGameModule();
+        fwd::CloseResourceArchives();
+        std::filesystem::current_path(oldCwd);
+    }
+
+    void OpenGameWindow() {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = MainWndProc;
+        wc.lpszClassName = "Morvandel";
+        RegisterClass(&wc);
+        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
+                                640, 480, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        g_mainWindow = window;
+        ShowWindow(window, SW_SHOW);
+        SetTimer(window, 1, 10, nullptr);
+        fg_vbinit();
+        g_screenBuffer = fg_vballoc(640, 480);
+        fg_vbopen(g_screenBuffer);
+        fg_setclip(0, 639, 0, 479);
+        fwd::InitFontsAndTooltips();
+        fwd::SetDefaultDialogDesc();
+        g_initDone = 1;
+        g_appActive = 1;
+        g_screenShown = 1;
+    }
+
+    void Connect() {
+        WSADATA data;
+        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+        g_worldSocket = WsSocket();
+        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
+        WNDCLASS wc{};
+        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
+                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
+            return DefWindowProc(w, m, wp, lp);
+        };
+        wc.lpszClassName = "Connecting";
+        RegisterClass(&wc);
+        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
+        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
+        WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
+        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
+        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
+        DestroyWindow(steps);
+        ASSERT_TRUE(server->WaitForClient(5000));
+        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
+        g_link.SetSocket(g_worldSocket);
+        g_link.SetWindow(window);
+    }
+
+    // The message loop with its per-frame work, in virtual time; bounded.
+    bool Run(const std::function<bool()>& done, int rounds = 3000) {
+        for (int i = 0; i < rounds && !done(); ++i) {
+            headless::RunUntil(done, 20);
+            if (g_frameWorkOn) RunFrameWork();
+        }
+        return done();
+    }
+    // Lets the client and the host settle: everything sent is taken and answered.
+    void Settle() {
+        for (int i = 0; i < 5; ++i) {
+            Run([] { return false; }, 3);
+            server->WaitUntil([&] { return !server->Busy(); }, 2000);
+        }
+    }
+
+    // What the client sent of one type, in order.
+    std::vector<Bytes> Sent(uint8_t type) const {
+        std::vector<Bytes> out;
+        for (const auto& m : server->Received())
+            if (m.type() == type) out.push_back(m.payload);
+        return out;
+    }
+    size_t SentCount() const { return server->ReceivedCount(); }
+    std::vector<Bytes> SentSince(size_t from) const {
+        std::vector<Bytes> out;
+        const auto all = server->Received();
+        for (size_t i = from; i < all.size(); ++i) out.push_back(all[i].payload);
+        return out;
+    }
+
+    // The game messages the chat history holds, newest first.
+    static std::vector<std::string> History() {
+        std::vector<std::string> out;
+        for (int i = 0; i < g_chatHistory.count; ++i)
+            out.emplace_back(g_chatHistory.entries[static_cast<size_t>(i)].text.get());
+        return out;
+    }
+    // Whether a text was shown: a game message (kept in the history) or a line of the chat box
+    // (which wraps it into lines of its own).
+    static bool Said(const std::string& text) {
+        const auto h = History();
+        if (std::find(h.begin(), h.end(), text) != h.end()) return true;
+        std::string lines;
+        for (int i = 0; i < g_textLines.count; ++i)
+            lines += g_textLines.entries[static_cast<size_t>(i)].text.get();
+        std::string compact;
+        for (char c : text)
+            if (c != ' ') compact += c;
+        std::string all;
+        for (char c : lines)
+            if (c != ' ') all += c;
+        return all.find(compact) != std::string::npos;
+    }
+
+    void Key(UINT vk) {
+        headless::KeyPress(vk);
+        Settle();
+    }
+    void Click(int x, int y) {
+        headless::Click(x, y);
+        Settle();
+    }
+    void Forward(int n = 1) {
+        for (int i = 0; i < n; ++i) Key(VK_UP);
+    }
+    void TurnRight() { Key(VK_PRIOR); }
+    void TurnLeft() { Key(VK_HOME); }
+
+    void EnterDungeon() {
+        headless::Click(280, 50); // the town map's dungeon entrance
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_DUNGEON && g_frameWorkOn; }));
+        Settle();
+    }
+
+    std::string addressName;
+    std::string dir;
+    std::filesystem::path oldCwd;
+    std::unique_ptr<host::ScriptedHost> server;
+    host::CharWorld chars;
+    host::DungeonWorld world;
+    HWND window = nullptr;
+};
+
+} // namespace dungeontest
