@@ -467,6 +467,22 @@ TEST_F(Movement, EncountersOnAFixedRandomStream) {
     EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x4B, 2, 0xD2, 4, 0, 0, 1, 0}));
 }
 
+// Two squares whose entries teleport onto each other: the re-runs stop, the player stays.
+TEST_F(Movement, TeleportsBackAndForthStop) {
+    LoadModule(OpenModule({1, 1}, {Trigger(12, 11, 0, 1, ScriptAsm().TeleportQuiet(5, 5)),
+                                   Trigger(5, 5, 0, 1, ScriptAsm().TeleportQuiet(12, 11))}));
+    g_currentScreen = SCR_DUNGEON;
+    Place(12, 12, 1);
+    g_prevPosition = {12, 12, 0};
+    EXPECT_EQ(MoveForward(), 1);
+    EXPECT_EQ(g_dungeonFlags.rerunEntry, 1);
+    AfterStep();
+    EXPECT_EQ(g_dungeonFlags.rerunEntry, 0);
+    EXPECT_EQ(g_dungeonFlags.inTriggerLoop, 1);
+    EXPECT_EQ(g_dungeonX, 5); // sixteen re-runs from (5, 5): back on (5, 5)
+    EXPECT_EQ(g_battleRequested, 0);
+}
+
 TEST_F(Movement, TimerTriggerAfterTenSecondsAndNotOverAWait) {
     LoadModule(OpenModule({1}, {Trigger(12, 12, 0, 7, ScriptAsm().AckSetFlag(7).End(0))}));
     Place(12, 12, 1);

@@ -33,17 +33,17 @@ Bytes Enter(int index, int x, int y, int level, const std::string& name, int cha
     b[5] = uint8_t(level);
     b[6] = 3;
     b[7] = uint8_t(charClass);
-    b[8] = 1;    // Elf
-    b[9] = 1;    // female
-    b[10] = 4;   // portrait
-    b[14] = 2;   // staff
-    b[15] = 12;  // level 12
+    b[8] = 1;   // Elf
+    b[9] = 1;   // female
+    b[10] = 4;  // portrait
+    b[14] = 2;  // staff
+    b[15] = 12; // level 12
     for (size_t i = 0; i < name.size() && i < 16; ++i) b[17 + i] = uint8_t(name[i]);
     return b;
 }
 Bytes Move(int index, int x, int y, int level, int facing) {
-    return {0x00, uint8_t(index), uint8_t(index >> 8), uint8_t(x), uint8_t(y), uint8_t(level),
-            uint8_t(facing)};
+    return {0x00,       uint8_t(index), uint8_t(index >> 8), uint8_t(x),
+            uint8_t(y), uint8_t(level), uint8_t(facing)};
 }
 Bytes Leave(int index) { return {0x10, uint8_t(index), uint8_t(index >> 8)}; }
 

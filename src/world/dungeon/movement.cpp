@@ -173,8 +173,12 @@ void Turn(int argument, int delta) {
     MVDUPlrMove();
 }
 
+// A square whose entry teleports onto a square that teleports back would run for ever: after
+// this many teleports in a row the player stays where the last one put them.
+constexpr int kMaxEntryReruns = 16;
+
 void RunSquareEntryTriggers() {
-    while (g_dungeonFlags.rerunEntry) {
+    for (int runs = 0; g_dungeonFlags.rerunEntry && runs < kMaxEntryReruns; ++runs) {
         g_dungeonFlags.rerunEntry = 0;
         const int r =
             RunScriptTrigger(g_dungeonX, g_dungeonY, g_dungeonLevel, kEventEnter, kArgumentRerun);
@@ -187,6 +191,7 @@ void RunSquareEntryTriggers() {
         if (r == kTriggerSuspended) g_pendingContinuation = kContinueResume;
         StartDungeonTimer();
     }
+    g_dungeonFlags.rerunEntry = 0;
 }
 
 void Fatal(const char* text) {

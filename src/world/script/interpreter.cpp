@@ -25,9 +25,10 @@ SuspendedScript g_suspendedScript;
 
 namespace {
 
-// How many script runs (triggers and resumptions) are under way: a script's own effects can
-// fire further triggers.
+// How many scripts are running, one inside the other: a script's own effects can fire further
+// triggers. The outermost sets the budget the others share.
 int g_scriptDepth = 0;
+int g_scriptStepsLeft = kMaxScriptSteps;
 
 void Fatal(const char* text) {
     g_exitMessage = text;
@@ -295,6 +296,8 @@ int32_t TriggerKindOf(int32_t event) {
 
 bool ScriptSuspended() { return !g_suspendedScript.code.empty(); }
 
+int ScriptStepsLeft() { return g_scriptDepth == 0 ? kMaxScriptSteps : g_scriptStepsLeft; }
+
 int16_t ReadScriptWord(const uint8_t* code, int32_t& pc) {
     const auto v = static_cast<int16_t>(code[pc] | (code[pc + 1] << 8));
     pc += 1;
@@ -365,7 +368,9 @@ int ExecuteScript(const uint8_t* code, int32_t length, ScriptContext& context,
         return kExecSuspended;
     };
 
-    for (; pc >= 0 && pc < length; ++pc) {
+    if (g_scriptDepth == 0) g_scriptStepsLeft = kMaxScriptSteps;
+    const DepthGuard depth;
+    for (; pc >= 0 && pc < length && g_scriptStepsLeft > 0; ++pc, --g_scriptStepsLeft) {
         const uint8_t op = code[pc];
         // Operand bytes each opcode reads; an opcode whose operands run past the code ends the
         // script as running off its end does. END may read the zero byte after the code.
@@ -621,12 +626,8 @@ int RunScriptTrigger(int x, int y, int level, int event, int argument) {
     const ScriptTrigger trigger = g_gameModule.triggers[static_cast<size_t>(index)];
     ScriptContext context{x, y, level, event, 1, TriggerKindOf(event), argument, 0};
     const std::vector<uint8_t> code = CopyTriggerCode(trigger);
-    int r = 0;
-    {
-        const DepthGuard depth;
-        r = MapResult(ExecuteScript(code.data(), trigger.codeLength, context, nullptr, 1));
-    }
-    return FinishRun(r);
+    return FinishRun(
+        MapResult(ExecuteScript(code.data(), trigger.codeLength, context, nullptr, 1)));
 }
 
 int ResumeScript(int answer) {
@@ -634,13 +635,8 @@ int ResumeScript(int answer) {
     // Taken out first: a trigger fired while it runs may suspend in its place.
     SuspendedScript record = std::move(g_suspendedScript);
     g_suspendedScript = SuspendedScript{};
-    int r = 0;
-    {
-        const DepthGuard depth;
-        r = MapResult(
-            ExecuteScript(record.code.data(), record.length, record.context, &record, answer));
-    }
-    return FinishRun(r);
+    return FinishRun(MapResult(
+        ExecuteScript(record.code.data(), record.length, record.context, &record, answer)));
 }
 
 int RunPartyScriptTrigger(ScriptContext context) {
@@ -651,7 +647,6 @@ int RunPartyScriptTrigger(ScriptContext context) {
     const ScriptTrigger trigger = g_gameModule.triggers[static_cast<size_t>(index)];
     context.live = 0;
     const std::vector<uint8_t> code = CopyTriggerCode(trigger);
-    const DepthGuard depth;
     const int r = ExecuteScript(code.data(), trigger.codeLength, context, nullptr, 1);
     if (r == kExecSuspended) {
         Fatal(kPartySuspendText);

@@ -80,6 +80,13 @@ inline constexpr const char* kBadConditionText = "Improper Variable Context in V
 inline constexpr const char* kPartySuspendText =
     "Found Server VQOM dependancy in Party Global VQOM code.";
 
+// Opcodes one run of a script may carry out, with every trigger its turns and teleports fire
+// on the way; a script still running then ends as running off its end does. No module's
+// script needs near as many; a jump back to itself, or turns that turn again, would never end.
+inline constexpr int kMaxScriptSteps = 10000;
+// What is left of the budget of the run under way.
+int ScriptStepsLeft();
+
 int RunScriptTrigger(int x, int y, int level, int event, int argument);
 int ResumeScript(int answer);
 int RunPartyScriptTrigger(ScriptContext context);

@@ -182,7 +182,7 @@ int ChangeCharacterStat(int stat, int32_t delta) {
 void TurnTimes(int n) {
     if (g_turnNesting >= kMaxTurnNesting) return;
     ++g_turnNesting;
-    for (int i = 0; i < std::abs(n); ++i) {
+    for (int i = 0; i < std::abs(n) && ScriptStepsLeft() > 0; ++i) {
         if (n > 0)
             DungeonTurnRight();
         else
