@@ -511,6 +511,25 @@ TEST_F(Movement, TimerTriggerAfterTenSecondsAndNotOverAWait) {
     EXPECT_TRUE(GetCharFlag(g_ownChar, 7));
 }
 
+// The first chance of an ambient sound comes 30 s after entering, the next ones 10 s apart.
+TEST_F(Movement, AmbientSoundsEveryTenSecondsAfterThirty) {
+    g_ambientCountdown = 30000;
+    AmbientSoundTick(); // arms the countdown
+    headless::AdvanceClock(29999);
+    AmbientSoundTick();
+    EXPECT_LT(g_ambientCountdown, 0);
+    headless::AdvanceClock(1);
+    AmbientSoundTick();
+    EXPECT_EQ(g_ambientCountdown, 10000);
+    AmbientSoundTick();
+    headless::AdvanceClock(9999);
+    AmbientSoundTick();
+    EXPECT_LT(g_ambientCountdown, 0);
+    headless::AdvanceClock(1);
+    AmbientSoundTick();
+    EXPECT_EQ(g_ambientCountdown, 10000);
+}
+
 // The host's record names where the character stood; a place not on the module's map sends the
 // player to the restore point, facing north.
 TEST_F(Movement, EnteringChecksTheRecordsPosition) {
