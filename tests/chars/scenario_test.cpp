@@ -26,6 +26,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "shell/client_window.h"
 #include "shell/forward.h"
 #include "shell/frame_work.h"
 #include "shell/main_window.h"
@@ -85,54 +86,12 @@ protected:
         std::filesystem::current_path(oldCwd);
     }
 
-    // The window as the start makes it, without the start's dialogs and opening.
     void OpenGameWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
-                                640, 480, nullptr, nullptr, nullptr, nullptr);
+        window = clienttest::OpenGameWindow();
         ASSERT_NE(window, nullptr);
-        g_mainWindow = window;
-        ShowWindow(window, SW_SHOW);
-        fg_vbinit();
-        g_screenBuffer = fg_vballoc(640, 480);
-        fg_vbopen(g_screenBuffer);
-        fg_setclip(0, 639, 0, 479);
-        fwd::InitFontsAndTooltips();
-        fwd::SetDefaultDialogDesc();
-        g_initDone = 1;
-        g_appActive = 1;
-        g_screenShown = 1;
     }
 
-    void Connect(const std::string& name) {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-        g_worldSocket = WsSocket();
-        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
-        // The connecting steps wait for the connect on a window of their own.
-        WNDCLASS wc{};
-        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-            return DefWindowProc(w, m, wp, lp);
-        };
-        wc.lpszClassName = "Connecting";
-        RegisterClass(&wc);
-        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
-        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-        WsConnect(g_worldSocket, host::TestAddressIpv4(name), host::kWorldPort);
-        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
-        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
-        DestroyWindow(steps);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-        g_link.SetSocket(g_worldSocket);
-        g_link.SetWindow(window);
-    }
+    void Connect(const std::string& name) { clienttest::ConnectWorldSocket(window, name, *server); }
 
     // The message loop with its per-frame work, in virtual time; bounded.
     bool Run(const std::function<bool()>& done) {

@@ -63,36 +63,17 @@ LRESULT WalkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-class DesktopDungeon : public ShellTest {};
+class DesktopDungeon : public DesktopRun {};
 
 TEST_F(DesktopDungeon, TheDungeonAndTheConversationOnTheWindow) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!desktop::Install()) GTEST_SKIP() << "no display";
-    GenerateAssets();
-    host::HostSettings world;
-    host::CharWorld chars;
-    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-    auto server = StartHost("desktop-dungeon", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world);
-    });
-    ASSERT_TRUE(server);
-    PointAtHost(*server);
-    AnswerConnectAs("Thalia", "secret");
     Walk walk;
     walk.shotPath = dir + "/window.ppm";
     g_walk = &walk;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = WalkProc;
-    wc.lpszClassName = "DungeonWalk";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND walker = CreateWindowEx(0, "DungeonWalk", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                 nullptr, nullptr);
-    SetTimer(walker, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunWithProbe("desktop-dungeon", WalkProc);
     g_walk = nullptr;
-    dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(server);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

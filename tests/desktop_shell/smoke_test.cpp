@@ -54,36 +54,17 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-class DesktopStart : public ShellTest {};
+class DesktopStart : public DesktopRun {};
 
 TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!desktop::Install()) GTEST_SKIP() << "no display";
-    GenerateAssets();
-    host::HostSettings world;
-    host::CharWorld chars;
-    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-    auto server = StartHost("desktop-start", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world);
-    });
-    ASSERT_TRUE(server);
-    PointAtHost(*server);
-    AnswerConnectAs("Thalia", "secret");
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "SmokeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "SmokeProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunWithProbe("desktop-start", ProbeProc);
     g_probe = nullptr;
-    dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(server);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "host/char_world.h"
+#include "host/host_settings.h"
 #include "platform/desktop/desktop.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
+#include "shell/shell_fixture.h"
+#include "shell/winmain.h"
 
 namespace smoketest {
 
@@ -78,5 +83,36 @@ inline void CompareWindow(const std::string& shotPath, WindowCheck& p) {
             }
         }
 }
+
+// The whole start on the desktop back end against a scripted host with one character, Aldric,
+// with a timer of `probe` every 100 ms on the client's thread: the probe looks and drives.
+class DesktopRun : public shelltest::ShellTest {
+protected:
+    // WinMain's exit code; the host stays in `server` for a look at what it received.
+    int RunWithProbe(const char* hostName, WNDPROC probe) {
+        GenerateAssets();
+        host::HostSettings world;
+        EXPECT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
+        server = shelltest::StartHost(
+            hostName, [&](host::ScriptedHost& h) { host::InstallSettingsWorld(h, chars, world); });
+        if (!server) return -1;
+        PointAtHost(*server);
+        AnswerConnectAs("Thalia", "secret");
+        WNDCLASS wc{};
+        wc.lpfnWndProc = probe;
+        wc.lpszClassName = "DesktopProbe";
+        RegisterClass(&wc);
+        HWND probeWindow = CreateWindowEx(0, "DesktopProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                          nullptr, nullptr, nullptr);
+        SetTimer(probeWindow, 1, 100, nullptr);
+        std::string commandLine;
+        const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+        dialogs::SetAnswerer(nullptr);
+        return code;
+    }
+
+    host::CharWorld chars;
+    std::unique_ptr<host::ScriptedHost> server;
+};
 
 } // namespace smoketest

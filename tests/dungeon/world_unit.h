@@ -25,6 +25,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "shell/client_window.h"
 #include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
@@ -71,8 +72,6 @@ inline LRESULT SocketProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         const WORD event = WSAGETSELECTEVENT(lParam);
         if (event == FD_READ) g_link.Receive();
         if (event == FD_WRITE) g_link.OnWritable();
-        if (event == FD_CONNECT)
-            SetWindowLongPtr(hwnd, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lParam));
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -123,8 +122,6 @@ protected:
             started = server->Start();
         }
         ASSERT_TRUE(started);
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
         WNDCLASS wc{};
         wc.lpfnWndProc = SocketProc;
         wc.lpszClassName = "WorldUnit";
@@ -132,17 +129,7 @@ protected:
         window = CreateWindowEx(0, "WorldUnit", "world", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr,
                                 nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        const SOCKET s = WsSocket();
-        ASSERT_NE(s, INVALID_SOCKET);
-        ASSERT_EQ(WSAAsyncSelect(s, window, WM_WORLD_SOCKET, FD_CONNECT | kLinkSocketEvents), 0);
-        WsConnect(s, host::TestAddressIpv4(addressName), host::kWorldPort);
-        for (int i = 0; i < 2000 && GetWindowLongPtr(window, GWLP_USERDATA) == 0; ++i)
-            headless::RunUntil([&] { return GetWindowLongPtr(window, GWLP_USERDATA) != 0; }, 50);
-        ASSERT_EQ(GetWindowLongPtr(window, GWLP_USERDATA), 1);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        g_worldSocket = s;
-        g_link.SetSocket(s);
-        g_link.SetWindow(window);
+        clienttest::ConnectWorldSocket(window, addressName, *server);
     }
 
     // Writes and loads the module; the start directory's archive keeps its index files.

@@ -344,6 +344,8 @@ void DrawDungeonScreen() {
 }
 
 void ReturnToDungeonScreen() {
+    // The whole screen is drawn anew: a button pressed before the sub-screen is released in it.
+    g_pressedButton = -1;
     ShowMouseCursor(0);
     CreateDungeonMessageLog();
     FadeToBlack(1);

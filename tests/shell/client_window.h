@@ -1,0 +1,78 @@
+#pragma once
+// The running client without the start's dialogs and opening, for scenarios that drive it
+// against a scripted host on the headless back end: the game window as the start makes it, and
+// the world socket connected as the connecting steps do.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/scripted_host.h"
+#include "link/connection.h"
+#include "link/vqlink.h"
+#include "platform/headless/headless.h"
+#include "platform/kit/fg.h"
+#include "platform/net/winsock.h"
+#include "shell/forward.h"
+#include "shell/main_window.h"
+#include "shell/quit.h"
+#include "shell/winmain.h"
+#include "toolkit/graphics/screen.h"
+
+namespace clienttest {
+
+// The game window with the graphics kit, fonts and dialog description, active and shown.
+inline HWND OpenGameWindow() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = MainWndProc;
+    wc.lpszClassName = "Morvandel";
+    RegisterClass(&wc);
+    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0,
+                                 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    if (!window) return nullptr;
+    g_mainWindow = window;
+    ShowWindow(window, SW_SHOW);
+    fg_vbinit();
+    g_screenBuffer = fg_vballoc(640, 480);
+    fg_vbopen(g_screenBuffer);
+    fg_setclip(0, 639, 0, 479);
+    fwd::InitFontsAndTooltips();
+    fwd::SetDefaultDialogDesc();
+    g_initDone = 1;
+    g_appActive = 1;
+    g_screenShown = 1;
+    return window;
+}
+
+// Connects the world socket to the host named `addressName` and hands it to the link, with
+// `window` receiving its notices. The connect is waited for in virtual time.
+inline void ConnectWorldSocket(HWND window, const std::string& addressName,
+                               host::ScriptedHost& server) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+    g_worldSocket = WsSocket();
+    ASSERT_NE(g_worldSocket, INVALID_SOCKET);
+    // The connecting steps wait for the connect on a window of their own.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
+            SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
+        return DefWindowProc(w, m, wp, lp);
+    };
+    wc.lpszClassName = "Connecting";
+    RegisterClass(&wc);
+    HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+    WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
+    WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
+    const auto connected = [&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; };
+    for (int i = 0; i < 3000 && !connected(); ++i) headless::RunUntil(connected, 20);
+    ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
+    DestroyWindow(steps);
+    ASSERT_TRUE(server.WaitForClient(5000));
+    WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
+    g_link.SetSocket(g_worldSocket);
+    g_link.SetWindow(window);
+}
+
+} // namespace clienttest
