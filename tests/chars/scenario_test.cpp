@@ -46,25 +46,13 @@ using Bytes = std::vector<uint8_t>;
 class CharSelectScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/chars/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("chars", oldCwd);
         headless::Install();
         kit::ResetKit();
         ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
 
-        // On the rare clash of two names' addresses, the next name is tried.
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
+        server = clienttest::StartNamedHost(clienttest::TestName(), addressName);
+        ASSERT_TRUE(server);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
         world.Install(*server);

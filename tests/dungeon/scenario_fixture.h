@@ -51,26 +51,15 @@ using Bytes = std::vector<uint8_t>;
 class DungeonScenario : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/dungeon/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("dungeon", oldCwd);
         headless::Install();
         kit::ResetKit();
         ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
         ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
         g_gameModuleLoaded = 1;
 
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
+        server = clienttest::StartNamedHost(clienttest::TestName(), addressName);
+        ASSERT_TRUE(server);
         chars.Add({.name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12});
         chars.Install(*server);
         server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {

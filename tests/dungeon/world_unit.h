@@ -80,13 +80,7 @@ inline LRESULT SocketProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 class WorldUnit : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/world-unit/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("world-unit", oldCwd);
         headless::Install();
         kit::ResetKit();
         fg_vbinit();
@@ -101,7 +95,7 @@ protected:
             ItemSlotPtr(&g_ownChar, slot)->itemId = -1;
         g_ownChar.health = g_ownChar.maxHealth = 30;
         g_ownChar.essence = g_ownChar.maxEssence = 10;
-        ConnectLink(name);
+        ConnectLink(clienttest::TestName());
     }
 
     void TearDown() override {
@@ -115,13 +109,8 @@ protected:
     }
 
     void ConnectLink(const std::string& name) {
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
+        server = clienttest::StartNamedHost(name, addressName);
+        ASSERT_TRUE(server);
         WNDCLASS wc{};
         wc.lpfnWndProc = SocketProc;
         wc.lpszClassName = "WorldUnit";

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "host/scripted_host.h"
+#include "lib/assets.h"
 #include "link/connection.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
@@ -20,6 +23,36 @@
 #include "toolkit/graphics/screen.h"
 
 namespace clienttest {
+
+// "Suite.Name" of the running test.
+inline std::string TestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+
+// A fresh scratch start directory under the build's scratch/<folder>/ with every generated
+// asset, made the current directory; returns its path and keeps the old one in `oldCwd`.
+inline std::string EnterGeneratedStartDirectory(const std::string& folder,
+                                                std::filesystem::path& oldCwd) {
+    const std::string dir = std::string(MV_BINARY_DIR) + "/scratch/" + folder + "/" + TestName();
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(assetgen::GenerateAll(dir));
+    oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    return dir;
+}
+
+// A started host on the loopback address of `name` or, on the rare clash of two names'
+// addresses, of the next name tried; `addressName` gets the name used. Null when none started.
+inline std::unique_ptr<host::ScriptedHost> StartNamedHost(const std::string& name,
+                                                          std::string& addressName) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+        auto server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+        if (server->Start()) return server;
+    }
+    return nullptr;
+}
 
 // The game window with the graphics kit, fonts and dialog description, active and shown.
 inline HWND OpenGameWindow() {
