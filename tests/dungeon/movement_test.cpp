@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/char_record.h"
+#include "platform/kit/fg.h"
 #include "toolkit/util/util.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/sight.h"
@@ -528,6 +529,27 @@ TEST_F(Movement, AmbientSoundsEveryTenSecondsAfterThirty) {
     headless::AdvanceClock(1);
     AmbientSoundTick();
     EXPECT_EQ(g_ambientCountdown, 10000);
+}
+
+// A turn whose trigger opens the conversation leaves its pressed button alone: the button's
+// place belongs to the conversation screen now.
+TEST_F(Movement, AButtonPressedBeforeAConversationStaysOffIt) {
+    assetgen::ModuleDesc d =
+        OpenModule({1}, {Trigger(12, 12, 0, 3, ScriptAsm().Speaker(1, 0).Continue().End(1))});
+    LoadModule(d);
+    EnterDungeonScreen();
+    ASSERT_EQ(g_currentScreen, SCR_DUNGEON);
+    DungeonKey(kKeyTurnLeft);
+    ASSERT_EQ(g_currentScreen, SCR_NPC_TALK);
+    auto area = [] {
+        std::vector<int> pixels;
+        for (int y = 328; y <= 384; ++y)
+            for (int x = 113; x <= 161; ++x) pixels.push_back(fg_getpixel(x, y));
+        return pixels;
+    };
+    const std::vector<int> shown = area();
+    DrawNpcScreen();
+    EXPECT_EQ(area(), shown);
 }
 
 // The host's record names where the character stood; a place not on the module's map sends the
