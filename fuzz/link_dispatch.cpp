@@ -4,21 +4,29 @@
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
 // the bytes are messages (a one-byte length, 0 meaning a two-byte little-endian one, then the
 // payload), each framed by a second link and fed to the first, so that random payloads pass the
-// CRC and sequence tests and reach every handler at every length.
+// CRC and sequence tests and reach every handler at every length. The last byte also sets the
+// dungeon's state the messages meet: the screen, a party, a script waiting for the host.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "common/program.h"
+#include "common/screens.h"
+#include "common/world_state.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
 #include "shell/host_message_owners.h"
+#include "toolkit/ui/text.h"
+#include "world/dungeon/dungeon.h"
+#include "world/files/game_module.h"
+#include "world/script/script.h"
 
 namespace {
 
@@ -28,6 +36,46 @@ void ResetClientState() {
     g_connectPending = 1;
     g_pingPending = 0;
     g_pingSequence = 0;
+}
+
+// A trigger a party member's PtyTrigger finds, and one that asks the host, for the wait.
+void InstallTriggers() {
+    // IF flag 1 asked of the host, else END 0; TELEPORT 18 to (3, 4); a text; END 1.
+    const std::vector<uint8_t> code = {0x01, 0x0E, 0x00, 130,  0x01, 0x00, 18,   3,
+                                       4,    120,  0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+    g_gameModule.scriptCode = code;
+    g_gameModule.scriptCode.push_back(0);
+    g_gameModule.codeSize = static_cast<uint32_t>(code.size());
+    g_gameModule.triggers = {ScriptTrigger{0, 0, 0, 0, static_cast<int32_t>(code.size()), 1},
+                             ScriptTrigger{5, 4, 0, 0, static_cast<int32_t>(code.size()), 1}};
+    g_gameModule.triggerCount = 2;
+    g_gameModule.levelCount = 1;
+}
+
+void SetDungeonState(uint8_t world) {
+    static constexpr int kScreens[4] = {SCR_TOWN_MAP, SCR_DUNGEON, SCR_NPC_TALK, SCR_EQUIPMENT};
+    g_currentScreen = kScreens[world & 3];
+    g_previousScreen = SCR_DUNGEON;
+    g_inParty = (world & 4) != 0;
+    g_ownPartySlot = 0;
+    for (size_t i = 0; i < g_party.size(); ++i)
+        g_party[i].playerIndex = g_inParty && i < 2 ? static_cast<int32_t>(i + 3) : -1;
+    g_dungeonX = 5;
+    g_dungeonY = 5;
+    g_dungeonLevel = world >> 5;
+    g_facing = 1;
+    g_suspendedScript = SuspendedScript{};
+    g_pendingContinuation = kContinueNone;
+    g_dungeonFlags = {};
+    if (world & 8) {
+        // Stepping north onto (5, 4) asked the host about flag 1.
+        SetCharFlag(g_ownChar, 1, true);
+        g_inParty = 1;
+        g_party[0].playerIndex = 3;
+        g_party[1].playerIndex = 4;
+        RunScriptTrigger(5, 4, 0, 1, 1);
+        g_pendingContinuation = (world & 16) ? kContinueNorthEntry : kContinueResume;
+    }
 }
 
 void FeedRaw(VQLink& link, std::span<const uint8_t> wire, size_t readSize) {
@@ -76,12 +124,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
     // Every owner's handlers, as the program claims them at start.
     RegisterHostMessageOwners();
+    CreateInterfaceFonts();
+    InstallTriggers();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     ResetClientState();
+    SetDungeonState(data[size - 1]);
     VQLink& link = FreshLink(0);
     const std::span<const uint8_t> rest(data + 1, size - 1);
     if ((data[0] & 1) == 0) {

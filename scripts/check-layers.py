@@ -34,7 +34,9 @@ LAYERS = {
 CROSSINGS = {
     # The confirmed character selects its slot of the map store.
     ('town', 'world/files/map_store.h'),
-    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over.
+    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over;
+    # the character refresh redraws the dungeon's own party slot; the tavern a script sends the
+    # player to ends the dungeon's wait.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),

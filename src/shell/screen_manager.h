@@ -7,7 +7,6 @@
 // What SwitchScreen (common/program.h) does once the shell's calls are in.
 void ShellSwitchScreen(int screen);
 void DrawScreen(int screen);
-int IsInDungeonScreens();
 // Whether the mailbox was visited since start-up (the first visit asks for the mail list).
 extern int g_coopFirstVisit;
 extern int g_portraitOnEntry;

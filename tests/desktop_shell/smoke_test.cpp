@@ -20,78 +20,21 @@
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "town/chars/char_select.h"
+#include "window_compare.h"
 
 namespace {
 
 using namespace shelltest;
-
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t At(int x, int y) const {
-        const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-    }
-};
-
-bool ReadPpm(const std::string& path, Screenshot& out) {
-    std::ifstream f(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    f >> magic >> out.width >> out.height >> maxval;
-    f.get();
-    if (magic != "P6" || maxval != 255 || out.width <= 0 || out.height <= 0) return false;
-    out.rgb.resize(static_cast<size_t>(out.width) * out.height * 3);
-    f.read(reinterpret_cast<char*>(out.rgb.data()), static_cast<std::streamsize>(out.rgb.size()));
-    return static_cast<bool>(f);
-}
+using namespace smoketest;
 
 // Looks at the client from its own thread, on a timer of a window of the test's.
-struct Probe {
+struct Probe : smoketest::WindowCheck {
     std::string shotPath;
     uint64_t firstSeen = 0;
     bool compared = false;
-    long checked = 0, mismatched = 0;
-    std::string firstMismatch;
-    std::set<uint32_t> colours; // of the shown image
     std::vector<std::string> names;
-    kit::ViewMapping mapping{};
 };
 Probe* g_probe = nullptr;
-
-// Every window pixel against what it must show: the image pixel under it through the live
-// palette at the whole-factor scale, black in the borders. The software cursor is drawn into the
-// image itself, so it needs no allowance; the X pointer is hidden over the game window.
-void Compare(Probe& p) {
-    Screenshot shot;
-    ASSERT_TRUE(desktop::SaveWindowScreenshot(p.shotPath.c_str()));
-    ASSERT_TRUE(ReadPpm(p.shotPath, shot));
-    p.mapping = kit::ComputeViewMapping(shot.width, shot.height);
-    const kit::ViewMapping& m = p.mapping;
-    const kit::DisplayFrame& frame = kit::ShownFrame();
-    auto rgbOf = [&](uint8_t index) {
-        const uint8_t* c = &frame.palette[index * 3];
-        return (uint32_t{c[0]} << 16) | (uint32_t{c[1]} << 8) | c[2];
-    };
-    for (uint8_t index : frame.pixels) p.colours.insert(rgbOf(index));
-    for (int wy = 0; wy < shot.height; ++wy)
-        for (int wx = 0; wx < shot.width; ++wx) {
-            uint32_t want = 0;
-            if (wx >= m.offsetX && wy >= m.offsetY) {
-                const int x = (wx - m.offsetX) / m.scale, y = (wy - m.offsetY) / m.scale;
-                if (x < kit::kScreenWidth && y < kit::kScreenHeight)
-                    want = rgbOf(frame.pixels[y * kit::kScreenWidth + x]);
-            }
-            const uint32_t got = shot.At(wx, wy);
-            ++p.checked;
-            if (got != want && p.mismatched++ == 0) {
-                char text[96];
-                std::snprintf(text, sizeof text, "window (%d, %d) is %06X, the image says %06X", wx,
-                              wy, got, want);
-                p.firstMismatch = text;
-            }
-        }
-}
 
 LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER || !g_probe || g_probe->compared) {
@@ -106,41 +49,22 @@ LRESULT ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!fadedIn && now - p.firstSeen < 4000) return 0;
     p.compared = true;
     for (int row = 0; row < g_charListCount; ++row) p.names.emplace_back(CharListName(row));
-    Compare(p);
+    CompareWindow(p.shotPath, p);
     PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
     return 0;
 }
 
-class DesktopStart : public ShellTest {};
+class DesktopStart : public DesktopRun {};
 
 TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!desktop::Install()) GTEST_SKIP() << "no display";
-    GenerateAssets();
-    host::HostSettings world;
-    host::CharWorld chars;
-    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-    auto server = StartHost("desktop-start", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world);
-    });
-    ASSERT_TRUE(server);
-    PointAtHost(*server);
-    AnswerConnectAs("Thalia", "secret");
     Probe probe;
     probe.shotPath = dir + "/window.ppm";
     g_probe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = ProbeProc;
-    wc.lpszClassName = "SmokeProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "SmokeProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunWithProbe("desktop-start", ProbeProc);
     g_probe = nullptr;
-    dialogs::SetAnswerer(nullptr);
+    ASSERT_TRUE(server);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

@@ -36,6 +36,27 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
     return true;
 }
 
+// "" when the wanderer line is good, else what is wrong with it.
+std::string ParseWanderer(std::string_view value, uint16_t defaultIndex, Wanderer& w) {
+    const std::vector<std::string_view> f = Split(value, ',');
+    if (f.size() < 5 || f.size() > 6)
+        return "a wanderer is NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]";
+    if (f[0].empty() || f[0].size() > 16) return "a wanderer's name has 1 to 16 characters";
+    int64_t n[5] = {0, 0, 0, 0, defaultIndex};
+    const int64_t high[5] = {5, 6, 1, 8, 209};
+    for (size_t i = 1; i < f.size(); ++i)
+        if (!Number(f[i], 0, high[i - 1], n[i - 1]))
+            return "bad wanderer field: " + std::string(f[i]);
+    w = DefaultWanderer();
+    w.name = std::string(f[0]);
+    w.charClass = static_cast<uint8_t>(n[0]);
+    w.race = static_cast<uint8_t>(n[1]);
+    w.gender = static_cast<uint8_t>(n[2]);
+    w.portrait = static_cast<uint8_t>(n[3]);
+    w.index = static_cast<uint16_t>(n[4]);
+    return "";
+}
+
 // "" when the character line is good, else what is wrong with it.
 std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
     const std::vector<std::string_view> f = Split(value, ',');
@@ -99,6 +120,14 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 errors.push_back(where + problem);
         } else if (key == "greeting") {
             settings.greeting = std::string(value);
+        } else if (key == "wanderer") {
+            Wanderer w;
+            const auto index = static_cast<uint16_t>(7 + settings.wanderers.size());
+            const std::string problem = ParseWanderer(value, index, w);
+            if (problem.empty())
+                settings.wanderers.push_back(std::move(w));
+            else
+                errors.push_back(where + problem);
         } else if (key == "player-index") {
             int64_t index;
             if (Number(value, 0, 209, index))
@@ -120,7 +149,12 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
     return ParseHostSettings(text.str(), settings);
 }
 
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings) {
+void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
+                          DungeonWorld* dungeon) {
+    if (dungeon) {
+        for (const Wanderer& w : settings.wanderers) dungeon->AddWanderer(w);
+        dungeon->Install(host);
+    }
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);

@@ -7,6 +7,8 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
+//   wanderer = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]   a user walking a round in the
+//                                          entry hall (repeatable; index 0..209, default 7 up)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -18,6 +20,7 @@
 
 #include "host/basic_world.h"
 #include "host/char_world.h"
+#include "host/dungeon_world.h"
 #include "host/scripted_host.h"
 
 namespace host {
@@ -28,6 +31,7 @@ struct HostSettings {
     std::vector<CharSheet> characters;
     std::string greeting;
     uint16_t playerIndex = 1;
+    std::vector<Wanderer> wanderers;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -37,8 +41,10 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list. `chars` must outlive the host's handlers; characters it
-// already holds by name are not added again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings);
+// after the first character list, and with a dungeon world its wanderers. `chars` and
+// `dungeon` must outlive the host's handlers; characters it already holds by name are not added
+// again.
+void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
+                          DungeonWorld* dungeon = nullptr);
 
 } // namespace host

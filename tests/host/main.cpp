@@ -6,7 +6,8 @@
 // Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
-// and the character list, creation, deletion and selection work on the settings' characters.
+// the character list, creation, deletion and selection work on the settings' characters, and
+// the settings' wanderers walk their round in the dungeon's entry hall.
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
@@ -57,7 +58,10 @@ int main(int argc, char** argv) {
 
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
-    host::InstallSettingsWorld(server, chars, settings);
+    host::DungeonWorld dungeon;
+    // The wanderers walk on their own here, one step every second and a half.
+    dungeon.StepOnClientMoves(false);
+    host::InstallSettingsWorld(server, chars, settings, &dungeon);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
@@ -67,7 +71,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int tick = 1; !g_stop; ++tick) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tick % 15 == 0) dungeon.Tick(server);
+    }
     server.Stop();
     return 0;
 }

@@ -65,12 +65,31 @@ TEST(HostSettings, ReadsEveryKeyAndReportsBadLines) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(10 + i) + ": ", 0), 0u) << errors[i];
 }
 
+TEST(HostSettings, Wanderers) {
+    host::HostSettings s;
+    const auto errors = host::ParseHostSettings("wanderer = Tamsin, 2, 1, 1, 2\n"
+                                                "wanderer = Odo, 0, 3, 0, 5, 44\n"
+                                                "wanderer = Nobody, 6, 1, 1, 2\n"
+                                                "wanderer = Half, 1\n"
+                                                "wanderer = Far, 1, 1, 1, 1, 210\n",
+                                                s);
+    EXPECT_EQ(errors.size(), 3u);
+    ASSERT_EQ(s.wanderers.size(), 2u);
+    EXPECT_EQ(s.wanderers[0].name, "Tamsin");
+    EXPECT_EQ(s.wanderers[0].index, 7);
+    EXPECT_EQ(s.wanderers[0].race, 1);
+    EXPECT_FALSE(s.wanderers[0].path.empty());
+    EXPECT_EQ(s.wanderers[1].index, 44);
+    EXPECT_EQ(s.wanderers[1].portrait, 5);
+}
+
 TEST(HostSettings, TheRunCommandsWorldReads) {
     host::HostSettings s;
     EXPECT_EQ(
         host::LoadHostSettings(std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", s),
         std::vector<std::string>{});
     EXPECT_FALSE(s.characters.empty());
+    EXPECT_FALSE(s.wanderers.empty());
     EXPECT_EQ(host::LoadHostSettings("/nonexistent/world.settings", s).size(), 1u);
 }
 

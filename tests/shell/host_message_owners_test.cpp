@@ -15,6 +15,8 @@
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
 #include "town/chars/char_select.h"
+#include "world/dungeon/sight.h"
+#include "world/dungeon/users.h"
 #include "world/script/script.h"
 
 namespace {
@@ -30,16 +32,31 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves: every other type is recognised and dropped.
+// types themselves, and the claims of the groups built since: every other type is recognised and
+// dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
         HostMessageHandler handler;
     };
     const Row kBefore[] = {
-        {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
-        {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
-        {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x01, HandleResLogin},
+        {0x02, HandleTextMsg},
+        {0x27, HandleResPing},
+        {0x28, HandleResCharList},
+        {0x29, HandleResCharSelect},
+        {0x2B, HandleResCharCreate},
+        {0x39, HandleRecipientGone},
+        {0x3E, HandleCharRefresh},
+        {0x66, HandleFlagChange},
+        // The dungeon and its scripts.
+        {0x00, HandlePlrMove},
+        {0x0F, HandlePlrEnter},
+        {0x10, HandlePlrLeave},
+        {0x60, HandlePtyTrigger},
+        {0x61, HandleResFlagQuery},
+        {0x62, HandleMapCellShare},
+        {0x67, HandleResItemQuery},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;

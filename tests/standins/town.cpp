@@ -6,6 +6,7 @@
 #include "town/mail/mail.h"
 #include "town/shops/shops.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon.h"
 
 using standin::Answer;
 using standin::Record;
@@ -32,6 +33,11 @@ void RedrawPatrons() { Record("RedrawPatrons"); }
 void CloseSongMenu(int how) { Record("CloseSongMenu", how); }
 void SongMenuMouseMove(int x, int y) { Record("SongMenuMouseMove", x, y); }
 void RegisterTavernHostMessages() {}
+int EnterWaywardTavern(int number) {
+    Record("EnterWaywardTavern", number);
+    g_pendingContinuation = kContinueNone;
+    return 0;
+}
 
 std::array<char, 21> g_mailboxNumber{};
 void ClearMailboxNumber() {

@@ -1,30 +1,9 @@
-// The world's groups that are not built yet: the dungeon, the script interpreter with the
-// conversation screen, and the map viewer.
+// The world's group that is not built yet: the map viewer.
 
 #include "standins.h"
-#include "world/dungeon/dungeon.h"
-#include "world/script/script.h"
 #include "world/viewer/map_viewer.h"
 
-using standin::Answer;
 using standin::Record;
-
-void EnterDungeonScreen() { Record("EnterDungeonScreen"); }
-void DrawDungeonScreen() { Record("DrawDungeonScreen"); }
-void DungeonKey(int scan) { Record("DungeonKey", scan); }
-void DungeonMouseClick(int x, int y) { Record("DungeonMouseClick", x, y); }
-void DungeonTimerTick() { Record("DungeonTimerTick"); }
-void AmbientSoundTick() { Record("AmbientSoundTick"); }
-void ClearDrawnUserPositions() { Record("ClearDrawnUserPositions"); }
-void DumpUserPartyTable() { Record("DumpUserPartyTable"); }
-void RegisterDungeonHostMessages() {}
-
-int RunScriptTrigger(int, int, int, int event, int argument) {
-    Record("RunScriptTrigger", event, argument);
-    return Answer().scriptTrigger;
-}
-void DrawNpcScreen() { Record("DrawNpcScreen"); }
-void NpcScreenClick(int x, int y) { Record("NpcScreenClick", x, y); }
 
 int32_t g_commentEditorOpen = 0;
 void OpenMapViewer() { Record("OpenMapViewer"); }

@@ -11,6 +11,7 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddWallSetAssets(set);
+    AddDungeonAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -43,6 +43,7 @@ void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound a
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
+void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);

@@ -21,6 +21,7 @@
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
+#include "world/dungeon/dungeon.h"
 #include "world/files/map_store.h"
 
 std::vector<char> g_charList;
@@ -611,7 +612,7 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
 
 void HandleCharRefresh(const uint8_t* payload, int length) {
     AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
+    RedrawOwnPartySlot();
 }
 
 void RegisterCharsHostMessages() {

@@ -41,3 +41,5 @@ void RedrawPatrons();
 void CloseSongMenu(int how);
 void SongMenuMouseMove(int x, int y);
 void RegisterTavernHostMessages();
+// A dungeon script's way into the Wayward Tavern (number); what the entry's sender returns.
+int EnterWaywardTavern(int number);

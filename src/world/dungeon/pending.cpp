@@ -1,13 +1,17 @@
-// The dungeon is not built yet: entering it does nothing, so the player stays where he was.
+// The parties are not built yet: none of their pop-ups ever opens, so the party button leaves
+// the player alone, which is all the dungeon can live with.
+#include "world/dungeon/party.h"
 
-#include "world/dungeon/dungeon.h"
-
-void EnterDungeonScreen() {}
-void DrawDungeonScreen() {}
-void DungeonKey(int) {}
-void DungeonMouseClick(int, int) {}
-void DungeonTimerTick() {}
-void AmbientSoundTick() {}
-void ClearDrawnUserPositions() {}
-void DumpUserPartyTable() {}
-void RegisterDungeonHostMessages() {}
+bool JoinListOpen() { return false; }
+int JoinListClick(int, int) { return 1; }
+void DeleteJoinList() {}
+void ShowJoinWho() {}
+bool WaitPopupOpen() { return false; }
+void ShowWaitForParty() {}
+void CloseWaitForParty() {}
+int IsInWaitPopup(int x, int y) { return x >= 270 && x <= 470 && y >= 100 && y <= 200; }
+bool PartyMenuOpen() { return false; }
+void ShowPartyMenu() {}
+void ClosePartyMenu() {}
+int PartyMenuHitTest(int, int) { return kPartyMenuOutside; }
+void FixPartyLeaderMarks() {}
