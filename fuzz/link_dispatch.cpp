@@ -1,11 +1,13 @@
-// Bytes from the host through the link's receive state machine into the dispatcher.
+// Bytes from the host through the link's receive state machine into the dispatcher; with the
+// battle screen current its event queue is pumped empty after each message.
 //
 // The first byte picks the form of the rest. Raw: the bytes are the wire, fed in reads whose
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
 // the bytes are messages (a one-byte length, 0 meaning a two-byte little-endian one, then the
 // payload), each framed by a second link and fed to the first, so that random payloads pass the
 // CRC and sequence tests and reach every handler at every length. The last byte also sets the
-// dungeon's state the messages meet: the screen, a party, a script waiting for the host.
+// dungeon's state the messages meet: the screen (the battle's among them), a party, a script
+// waiting for the host.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +16,20 @@
 #include <span>
 #include <vector>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
+#include "lib/assets.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
+#include "platform/kit/fg.h"
+#include "scratch_dir.h"
 #include "shell/host_message_owners.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
 #include "world/files/game_module.h"
@@ -36,6 +43,30 @@ void ResetClientState() {
     g_connectPending = 1;
     g_pingPending = 0;
     g_pingSequence = 0;
+    g_battleEvents.Reset();
+    ClearCombatants();
+    g_battleParams = BattleParams{};
+    g_inBattle = 0;
+    g_yourTurn = 0;
+}
+
+// A battle on, as the battle start leaves it, before the host says anything.
+void EnterBattleState() {
+    g_inBattle = 1;
+    g_currentScreen = SCR_BATTLE;
+    g_previousScreen = SCR_DUNGEON;
+}
+
+// The battle screen's per-frame work until its queue is empty, on the virtual clock.
+void PumpBattle() {
+    for (int i = 0; i < 20000 && (g_animBusy || HasPending()); ++i) {
+        if (g_currentScreen != SCR_BATTLE) {
+            g_battleEvents.Reset();
+            break;
+        }
+        PumpBattleEvents();
+        headless::AdvanceClock(1);
+    }
 }
 
 // A trigger a party member's PtyTrigger finds, and one that asks the host, for the wait.
@@ -52,6 +83,8 @@ void InstallTriggers() {
     g_gameModule.levelCount = 1;
 }
 
+// Bits 0..1 the screen, 2 a party, 3 a script waiting for the host (4 its continuation), 5..6
+// the level, 7 the battle screen instead.
 void SetDungeonState(uint8_t world) {
     static constexpr int kScreens[4] = {SCR_TOWN_MAP, SCR_DUNGEON, SCR_NPC_TALK, SCR_EQUIPMENT};
     g_currentScreen = kScreens[world & 3];
@@ -62,7 +95,7 @@ void SetDungeonState(uint8_t world) {
         g_party[i].playerIndex = g_inParty && i < 2 ? static_cast<int32_t>(i + 3) : -1;
     g_dungeonX = 5;
     g_dungeonY = 5;
-    g_dungeonLevel = world >> 5;
+    g_dungeonLevel = (world >> 5) & 3;
     g_facing = 1;
     g_suspendedScript = SuspendedScript{};
     g_pendingContinuation = kContinueNone;
@@ -76,6 +109,7 @@ void SetDungeonState(uint8_t world) {
         RunScriptTrigger(5, 4, 0, 1, 1);
         g_pendingContinuation = (world & 16) ? kContinueNorthEntry : kContinueResume;
     }
+    if (world & 0x80) EnterBattleState();
 }
 
 void FeedRaw(VQLink& link, std::span<const uint8_t> wire, size_t readSize) {
@@ -115,6 +149,7 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
         sender.Send(payload.get(), static_cast<int>(length));
         if (length == 0) continue;
         link.Feed(sender.LastFrame());
+        PumpBattle();
     }
 }
 
@@ -122,9 +157,15 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
+    kit::ResetKit();
     // Every owner's handlers, as the program claims them at start.
     RegisterHostMessageOwners();
+    // The battle start reads its pictures and animation files from the start directory.
+    fuzz::ScratchDir scratch("link_dispatch");
+    assetgen::GenerateAll(".");
+    OpenResourceArchives();
     CreateInterfaceFonts();
+    g_appActive = 1;
     InstallTriggers();
     return 0;
 }
@@ -139,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Reads of 1 to 128 bytes, or whole.
         const size_t readSize = data[0] == 0 ? rest.size() + 1 : (data[0] >> 1) + 1;
         FeedRaw(link, rest, readSize);
+        PumpBattle();
     } else {
         FeedFramed(link, rest);
     }

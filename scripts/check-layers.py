@@ -45,9 +45,13 @@ CROSSINGS = {
     ('world', 'town/chars/char_card.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),
-    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way.
+    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way
+    # (CheckEncounter builds the block with BuildBattleArena and sends the request; EndBattle
+    # calls ReturnToDungeonScreen, both deaths LeaveDungeon).
     ('world', 'battle/battle.h'),
     ('battle', 'world/dungeon/dungeon.h'),
+    # The battle's character sheet draws the card's caption tabs and texts.
+    ('battle', 'town/chars/char_card.h'),
     # The arena shares the battle's combatant slots, its animation loader and palette.
     ('arena', 'battle/battle.h'),
 }

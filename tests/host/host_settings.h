@@ -9,6 +9,10 @@
 //   player-index = N                       the own player index of the login answer, 0..209
 //   wanderer = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]   a user walking a round in the
 //                                          entry hall (repeatable; index 0..209, default 7 up)
+//   item = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
+//                                          hand, 17..36 the pack), item id, item kind, uses
+//   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
+//   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "host/basic_world.h"
+#include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
 #include "host/scripted_host.h"
@@ -32,6 +37,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
+    std::string battleCommand;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -41,10 +47,10 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list, and with a dungeon world its wanderers. `chars` and
-// `dungeon` must outlive the host's handlers; characters it already holds by name are not added
-// again.
+// after the first character list; with a dungeon world its wanderers, with `battles` the
+// battles asked for and the battle command. `chars`, `dungeon` and `battles` must outlive the
+// host's handlers; characters `chars` already holds by name are not added again.
 void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
-                          DungeonWorld* dungeon = nullptr);
+                          DungeonWorld* dungeon = nullptr, BattleWorld* battles = nullptr);
 
 } // namespace host

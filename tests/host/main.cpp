@@ -7,9 +7,10 @@
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
 // the character list, creation, deletion and selection work on the settings' characters, and
-// the settings' wanderers walk their round in the dungeon's entry hall.
-// The settings file format is described in host/host_settings.h; tests/host/run_world.settings
-// is the world of the run command. For example:
+// the settings' wanderers walk their round in the dungeon's entry hall. Battles asked for by the
+// client's dungeon, or by the settings' battle command typed as a chat line, are fought against
+// the host's monsters. The settings file format is described in host/host_settings.h;
+// tests/host/run_world.settings is the world of the run command. For example:
 //
 //   account = tester secret
 //   character = Aldric, 0, 0, 0, 2
@@ -25,6 +26,7 @@
 #include <string>
 #include <thread>
 
+#include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
 
@@ -61,7 +63,8 @@ int main(int argc, char** argv) {
     host::DungeonWorld dungeon;
     // The wanderers walk on their own here, one step every second and a half.
     dungeon.StepOnClientMoves(false);
-    host::InstallSettingsWorld(server, chars, settings, &dungeon);
+    host::BattleWorld battles;
+    host::InstallSettingsWorld(server, chars, settings, &dungeon, &battles);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);

@@ -62,7 +62,7 @@ protected:
 
         server = clienttest::StartNamedHost(clienttest::TestName(), addressName);
         ASSERT_TRUE(server);
-        chars.Add({.name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12});
+        chars.Add(hero);
         chars.Install(*server);
         server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 1, 0});
@@ -174,6 +174,9 @@ protected:
         Settle();
     }
 
+    // The character the scenario plays, selected from the list before SetUp returns.
+    host::CharSheet hero{
+        .name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12};
     std::string addressName;
     std::string dir;
     std::filesystem::path oldCwd;

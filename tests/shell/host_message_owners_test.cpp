@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/program.h"
 #include "link/dispatch.h"
@@ -57,6 +58,15 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x61, HandleResFlagQuery},
         {0x62, HandleMapCellShare},
         {0x67, HandleResItemQuery},
+        // The battle.
+        {0x34, HandleBatReward},
+        {0x4C, HandleBatStart},
+        {0x4D, HandleBatSpawn},
+        {0x4E, HandleBatAddPlayer},
+        {0x4F, HandleBatTurn},
+        {0x50, HandleBatAction},
+        {0x51, HandleBatOver},
+        {0x52, HandlePtyVitals},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;

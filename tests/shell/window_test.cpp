@@ -137,10 +137,9 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_DUNGEON, VK_ESCAPE, kNothing, false, "", "the town"},
         {SCR_DUNGEON, VK_F5, kNothing, false, "", "12,12 facing 1", "Solo Player: Tamsin."},
         {SCR_TOWN_MAP, VK_F5, kNothing, false, ""},
-        {SCR_BATTLE, VK_UP, kNothing, false, "BattleKey(38,0)"},
-        {SCR_BATTLE, VK_NUMPAD0, kNothing, false, "BattleKey(45,0)"},
-        {SCR_BATTLE, VK_DELETE, kNothing, false, "BattleKey(110,0)"},
-        {SCR_BATTLE, VK_ESCAPE, kNothing, false, "AbortSpellIfCasting(0,0)"},
+        // The battle's keys reach the battle itself (tests/battle checks what they do).
+        {SCR_BATTLE, VK_UP, kNothing, false, ""},
+        {SCR_BATTLE, VK_ESCAPE, kNothing, false, ""},
         {SCR_ARENA_BATTLE, VK_NEXT, kNothing, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_NUMPAD3, kNothing, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_END, kNothing, false, "ArenaKeyDown(97,0)"},

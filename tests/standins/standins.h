@@ -25,7 +25,6 @@ struct Answers {
     int spellShopClick = 0; // 1: the click closes the spell shop
     int tavernClick = 0;    // 1: the click leaves the tavern
     int letterIdAt = -1;    // the letter under the point
-    bool battleSpellListOpen = false;
     bool arenaSpellListOpen = false;
     bool composeWindowOpen = false;
     bool readWindowOpen = false;

@@ -31,6 +31,7 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "world/files/game_module.h"
+#include "world/screen_switch.h"
 #include "world/script/script.h"
 
 namespace worldtest {
@@ -74,16 +75,6 @@ inline LRESULT SocketProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// The screen switch as the shell's screen manager makes it, as far as the world relies on it:
-// a sub-screen remembers the screen it was opened over, the conversation screen is drawn, and the
-// new screen becomes current.
-inline void SwitchScreenAsTheShell(int screen) {
-    if (screen == SCR_NPC_TALK || screen == SCR_EQUIPMENT || screen == SCR_MAP_VIEWER)
-        g_previousScreen = g_currentScreen;
-    if (screen == SCR_NPC_TALK) DrawNpcScreen();
-    g_currentScreen = screen;
 }
 
 class WorldUnit : public ::testing::Test {

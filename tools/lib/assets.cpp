@@ -12,6 +12,7 @@ void BuildAllAssets(AssetSet& set) {
     AddWorldAssets(set);
     AddWallSetAssets(set);
     AddDungeonAssets(set);
+    AddBattleAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -44,6 +44,7 @@ void AddCharsAssets(AssetSet& set);    // character select, portraits, item pict
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
 void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
+void AddBattleAssets(AssetSet& set);   // the battle screen's pictures and every animation file
 
 // Everything, from every area.
 void BuildAllAssets(AssetSet& set);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/program.h"
 #include "common/screens.h"
@@ -611,8 +612,9 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
 }
 
 void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
+    if (!AcceptCharRefresh(payload, length)) return;
     RedrawOwnPartySlot();
+    RedrawOwnBattlePanel();
 }
 
 void RegisterCharsHostMessages() {

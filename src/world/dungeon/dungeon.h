@@ -11,8 +11,20 @@
 #include <array>
 #include <cstdint>
 
-// The party panel at the screen's right edge; the character refresh redraws the own slot.
+// The party panel at the screen's right edge, which the character refresh and the battle's
+// party vitals redraw.
 #include "world/dungeon/party_panel.h"
+// The explored map's load and save, around the deaths in a battle.
+#include "world/dungeon/sight.h"
+// The level store and the restore point: the battle's terrain is read from the current level,
+// and its deaths send the player back.
+#include "world/files/game_module.h"
+// The character sheet, which the battle lays over its battlefield too.
+#include "world/dungeon/char_sheet.h"
+// The square's trigger of a won battle.
+#include "world/script/script.h"
+// A battle that starts over the map viewer closes it.
+#include "world/viewer/map_viewer.h"
 
 // ---- State -----------------------------------------------------------------------------------
 
