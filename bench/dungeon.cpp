@@ -13,6 +13,7 @@
 #include "world/dungeon/view_slots.h"
 #include "world/files/game_module.h"
 
+#include "busy_map.h"
 #include "screen_memcpy.h"
 
 #include <benchmark/benchmark.h>
@@ -145,18 +146,7 @@ void BM_Draw3DViewAtAWall(benchmark::State& state) {
 }
 BENCHMARK(BM_Draw3DViewAtAWall);
 
-// An explored map with every square known, a third of them lava, water or pits with their
-// bevels, and a bar on every wall.
-void BusyExploredMap() {
-    std::mt19937 random(11);
-    for (int x = 0; x <= 25; ++x)
-        for (int y = 0; y <= 25; ++y) {
-            uint8_t* c = &g_exploredMap[x * 104 + y * 4];
-            c[0] = static_cast<uint8_t>(1 + random() % 5);
-            c[1] = static_cast<uint8_t>(1 + random() % 5);
-            c[2] = static_cast<uint8_t>(random() % 6);
-        }
-}
+void BusyExploredMap() { FillBusyMap(g_exploredMap, 11); }
 
 double DrawAutomapNs(benchmark::State* state) {
     BusyExploredMap();

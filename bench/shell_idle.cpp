@@ -1,6 +1,7 @@
 // CPU the client uses while it shows the town map and nothing happens, over 10 s of real time:
-// the game window with its 10 ms timer and the message loop of the start, on the headless back
-// end in real time. Goal: below 1% of one core; the label says whether it was met.
+// the game window (whose 10 ms timer runs only while its handler can act) and the message loop of
+// the start, on the headless back end in real time. Goal: below 1% of one core; the label says
+// whether it was met.
 #include "common/screens.h"
 #include "lib/assets.h"
 #include "platform/headless/headless.h"

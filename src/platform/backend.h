@@ -91,7 +91,7 @@ bool RegisterSystemClass(const char* name);
 
 // ---- Queue state for wait loops -------------------------------------------------------------
 // True when the waiting GetMessage (or, outside one, PeekMessage without a filter) would find
-// something, timers due included.
+// something, timers due included. Looks only at what is queued: waits gather while they wait.
 bool HasQueuedMessage();
 // The clock time at which the next timer falls due, if any timer is set.
 std::optional<std::uint64_t> NextTimerDeadline();

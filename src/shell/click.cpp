@@ -124,8 +124,7 @@ void Coop(int x, int y) {
     if (ReadWindowOpen()) return ReadWindowClick(x, y);
     switch (CoopHotSpotAt(x, y)) {
     case 0:
-        if (const int letter = LetterIdAt(x, y); letter >= 0)
-            MVDUMailRead(static_cast<uint32_t>(letter));
+        if (const int icon = LetterIconAt(x, y); icon >= 0) MVDUMailRead(LetterIdOfIcon(icon));
         break;
     case 1: OpenComposeWindow(); break;
     case 2:

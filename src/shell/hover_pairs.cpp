@@ -6,6 +6,7 @@
 
 #include "battle/battle.h"
 #include "toolkit/ui/hover_label.h"
+#include "town/mail/mail.h"
 #include "town/screens/town_screens.h"
 
 void InstallHoverLabelPairs() {
@@ -14,9 +15,8 @@ void InstallHoverLabelPairs() {
     SetHoverLabelPair(g_studyHover, StudyHotSpotAt, StudyHotSpotLabel);
     SetHoverLabelPair(g_gamblingHallHover, GamblingHallHotSpotAt, GamblingHallHotSpotLabel);
     SetHoverLabelPair(g_smithHover, SmithHotSpotAt, SmithHotSpotLabel);
-    // The coop's letters come through SetLetterTipFunctions (LetterIconAt, FormatLetterTip)
-    // when the mailbox lands.
     SetHoverLabelPair(g_coopHover, CoopHotSpotAt, CoopHotSpotLabel);
+    SetLetterTipFunctions(LetterIconAt, FormatLetterTip);
     SetHoverLabelPair(g_westHallHover, WestHallHotSpotAt, WestHallHotSpotLabel);
     SetHoverLabelPair(g_guildHover, GuildHotSpotAt, GuildHotSpotLabel);
     SetHoverLabelPair(g_intersectionHover, IntersectionHotSpotAt, IntersectionHotSpotLabel);

@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include <optional>
+
 #include "arena/arena.h"
 #include "battle/battle.h"
 #include "common/char_record.h"
@@ -366,7 +368,22 @@ void SocketEvent(LPARAM lParam) {
     }
 }
 
+// Whether timer 1 runs; unknown until the first PaceWindowTimer and after the window goes.
+std::optional<bool> g_windowTimerRuns;
+
 } // namespace
+
+void PaceWindowTimer() {
+    if (!g_mainWindow || !IsWindow(g_mainWindow)) return;
+    const bool wanted = g_appActive && (ChatEntryIsOpen() || g_currentScreen == SCR_DUNGEON);
+    if (g_windowTimerRuns == wanted) return;
+    if (wanted) {
+        SetTimer(g_mainWindow, 1, kWindowTimerMs, nullptr);
+    } else {
+        KillTimer(g_mainWindow, 1);
+    }
+    g_windowTimerRuns = wanted;
+}
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -377,6 +394,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         KillTimer(window, 1);
+        g_windowTimerRuns.reset();
         if (g_worldSocket != INVALID_SOCKET) {
             closesocket(g_worldSocket);
             g_worldSocket = INVALID_SOCKET;

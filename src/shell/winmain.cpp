@@ -15,6 +15,7 @@
 #include "platform/dialogs/icons.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "platform/richedit/richedit.h"
 #include "platform/settings/registry.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
@@ -46,6 +47,7 @@ int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
+HMODULE g_richEditLibrary = nullptr;
 uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
@@ -105,8 +107,14 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& out, size_t lim
     return ok;
 }
 
+void FreeRichEditLibrary() {
+    if (g_richEditLibrary) FreeLibrary(g_richEditLibrary);
+    g_richEditLibrary = nullptr;
+}
+
 void ReleaseStart() {
     CloseResourceArchives();
+    FreeRichEditLibrary();
     CloseFgiMutex();
 }
 
@@ -181,12 +189,22 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
-        ++g_messageLoopWaits;
+        PaceWindowTimer();
         if (g_frameWorkOn && (g_appActive || g_currentScreen == SCR_CHALLENGE_ARENA)) {
+            BeginPolledPass();
             RunFrameWork();
-            WaitMessageTimeout(kFrameWorkWaitMs);
+            const auto due = PolledPassDeadline();
+            const long now = ProcessClock();
+            if (due && *due <= now) continue; // due again at once: the next pass runs now
+            ++g_messageLoopWaits;
+            if (due) {
+                WaitMessageTimeout(static_cast<DWORD>(*due - now));
+            } else {
+                WaitMessage();
+            }
             continue;
         }
+        ++g_messageLoopWaits;
         WaitMessage();
     }
 }
@@ -224,7 +242,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         return 1;
     }
 
+    // The mail windows need it; without it they do not open.
+    g_richEditLibrary = LoadLibrary("RICHED32.DLL");
     if (!CreateFgiMutex()) {
+        FreeRichEditLibrary();
         StopBox("FGI Mutex could not be created.", "Morvandel");
         return 0;
     }
@@ -304,7 +325,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     InitFontsAndTooltips();
     InstallHoverLabelPairs();
 
-    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 1, kWindowTimerMs, nullptr);
     ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
 
     g_initDone = 1;
@@ -337,6 +358,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     CloseResourceArchives();
     ShowCursor(TRUE);
     WSACleanup();
+    FreeRichEditLibrary();
     CloseFgiMutex();
     if (g_exitMessage) StopBox(g_exitMessage, "Morvandel");
     return code;

@@ -137,18 +137,8 @@ TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
     probe.server = server.get();
     probe.battles = &battles;
     g_battleProbe = &probe;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BattleProbeProc;
-    wc.lpszClassName = "BattleProbe";
-    ASSERT_TRUE(RegisterClass(&wc));
-    HWND probeWindow = CreateWindowEx(0, "BattleProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                      nullptr, nullptr);
-    SetTimer(probeWindow, 1, 100, nullptr);
-
-    std::string commandLine;
-    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    const int code = RunClientWithProbe(BattleProbeProc);
     g_battleProbe = nullptr;
-    dialogs::SetAnswerer(nullptr);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);

@@ -13,6 +13,8 @@
 //                                          hand, 17..36 the pack), item id, item kind, uses
 //   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
+//   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
+//   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -24,8 +26,10 @@
 
 #include "host/basic_world.h"
 #include "host/battle_world.h"
+#include "host/card_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
+#include "host/mail_world.h"
 #include "host/scripted_host.h"
 
 namespace host {
@@ -38,6 +42,8 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
     std::string battleCommand;
+    CardSettings cards;
+    MailSettings mail;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -46,11 +52,20 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 // Reads and parses a file; a file that cannot be read is one error.
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
-// The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list; with a dungeon world its wanderers, with `battles` the
-// battles asked for and the battle command. `chars`, `dungeon` and `battles` must outlive the
-// host's handlers; characters `chars` already holds by name are not added again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
-                          DungeonWorld* dungeon = nullptr, BattleWorld* battles = nullptr);
+// The pieces of a settings line, for the areas that read keys of their own.
+std::string_view Trim(std::string_view s);
+std::vector<std::string_view> Split(std::string_view s, char separator);
+// True when the text is a whole number in low..high; then it is in out.
+bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
+
+// The program's world: the basic world with the accounts, the characters, the greeting after
+// the first character list, the card game and the mail (returned, for tests to look at); with a
+// dungeon world its wanderers, with `battles` the battles asked for and the battle command.
+// `chars`, `dungeon` and `battles` must outlive the host's handlers; characters `chars` already
+// holds by name are not added again.
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings,
+                                                DungeonWorld* dungeon = nullptr,
+                                                BattleWorld* battles = nullptr);
 
 } // namespace host

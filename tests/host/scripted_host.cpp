@@ -164,6 +164,12 @@ void ScriptedHost::On(uint8_t type, Handler handler) {
     m_handlers[type] = std::move(handler);
 }
 
+ScriptedHost::Handler ScriptedHost::HandlerOf(uint8_t type) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_handlers.find(type);
+    return it != m_handlers.end() ? it->second : Handler();
+}
+
 void ScriptedHost::OnOther(Handler handler) {
     std::lock_guard lock(m_mutex);
     m_other = std::move(handler);

@@ -63,6 +63,8 @@ public:
     // The handler for one message type (replacing an earlier one), and for all others.
     void On(uint8_t type, Handler handler);
     void OnOther(Handler handler);
+    // The handler installed for a type (empty when none), so a world can add to another's.
+    Handler HandlerOf(uint8_t type) const;
 
     // A message framed with the host's next sequence number (0 first, wrapping after 255).
     void Send(std::span<const uint8_t> payload);

@@ -3,6 +3,7 @@
 #include "link/vqlink.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -411,6 +412,44 @@ TEST_F(LinkOverTcp, VirtualTimeWaitsForASlowHostAnswer) {
     EXPECT_TRUE(headless::RunUntil([] { return g_hostText[0] == 'q'; }, 100));
     EXPECT_LT(headless::NowMs() - start, 100u);
     EXPECT_EQ(g_exitMessage, nullptr);
+}
+
+// A parse error while the connecting dialog is up shows its box, and a modal box dispatches the
+// queue (the desktop's does): the host's next frame, arriving while the box is up, is read only
+// once the parse that showed the box has returned, and read then.
+TEST_F(LinkOverTcp, DataArrivingWhileAParseShowsABoxIsReadAfterTheParse) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ResetExit();
+    // The shell's end while the connecting dialog is up: the dialog's box with the exit text.
+    SetProgramCalls({.quitGame = [] { MessageBox(nullptr, g_exitMessage, "Error...", MB_OK); }});
+    std::string textWhileBoxUp = "box never shown";
+    int boxes = 0;
+    headless::OnMessageBox([&](const headless::RecordedMessageBox&) {
+        if (boxes++ > 0) return IDOK;
+        // Sequence 0 again: the dropped frame's number was not recorded.
+        server->SendRaw(host::EncodeFrame(0, TextMessage(6, 'b')));
+        pollfd p{static_cast<int>(g_link.GetSocket()), POLLIN, 0};
+        ::poll(&p, 1, 2000);
+        headless::DispatchPending(); // the box's loop: the data's notice is dispatched
+        textWhileBoxUp = g_hostText;
+        return IDOK;
+    });
+    // A CRC whose low byte is a plain 0x41, changed to 0x42.
+    Bytes bad = host::EncodeFrame(0, PayloadWithCrcByte(0x41, false));
+    ASSERT_EQ(bad[bad.size() - 2], 0x41);
+    bad[bad.size() - 2] = 0x42;
+    server->SendRaw(bad);
+    Run([] { return g_hostText[0] == 'b'; });
+    SetProgramCalls({});
+    ASSERT_GE(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Comm Error: Stream Socket Integretity Failure");
+    EXPECT_EQ(headless::MessageBoxes().size(), 1u) << headless::MessageBoxes().back().text;
+    EXPECT_EQ(textWhileBoxUp, "");
+    ASSERT_STREQ(g_hostText, "bbb");
+    // The frame state is whole: the next frame goes through as well.
+    server->SendRaw(host::EncodeFrame(1, TextMessage(5, 'c')));
+    ASSERT_TRUE(Run([] { return g_hostText[0] == 'c'; }));
+    EXPECT_EQ(headless::MessageBoxes().size(), 1u);
 }
 
 TEST_F(LinkOverTcp, SendErrorIsALostConnection) {

@@ -2,6 +2,8 @@
 
 #include "common/char_record.h"
 #include "common/screens.h"
+#include "link/dispatch.h"
+#include "link/senders.h"
 #include "platform/kit/fg.h"
 #include "shell/click.h"
 #include "shell/main_window.h"
@@ -18,6 +20,7 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "town/cards/cards.h"
+#include "town/mail/letters.h"
 #include "town/screens/town_screens.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon_view.h"
@@ -281,18 +284,18 @@ TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {
     EXPECT_EQ(Shown(seen),
               (std::vector<std::pair<std::string, int>>{{"You must select a table first.", 251}}));
     EXPECT_EQ(g_cardSeatRequestPending, 0);
-    ClickScreen(300, 100, nullptr);
-    EXPECT_TRUE(WasCalled("CardSelectTableRow"));
-    g_cardSelectedTable = 4;
+    ClickScreen(300, 100, nullptr); // the third row
+    EXPECT_EQ(g_cardSelectedTable, 2);
     ClickScreen(50, 290, nullptr);
     EXPECT_EQ(g_cardSeatRequestPending, 1);
     EXPECT_EQ(Shown(seen),
               (std::vector<std::pair<std::string, int>>{{"Requesting seat at table.", 251}}));
     standin::ClearCalls();
     ClickScreen(50, 290, nullptr);
-    ClickScreen(300, 100, nullptr);
+    ClickScreen(300, 130, nullptr);
     EXPECT_TRUE(standin::Calls().empty());
     EXPECT_TRUE(Shown(seen).empty());
+    EXPECT_EQ(g_cardSelectedTable, 2);
 }
 
 TEST_F(ClickTest, ExitPortalEndsTheGame) {
@@ -308,15 +311,20 @@ TEST_F(ClickTest, CoopGoesHomeAndMailSpotsReachTheMail) {
     ResetHoverLabelColours();
     const int32_t fill = g_hoverFillColour, light = g_hoverLightColour, dark = g_hoverDarkColour;
     SetHoverLabelColours(86, 214, 37); // the coop's
-    standin::Answer().letterIdAt = 12;
-    ClickScreen(500, 100, nullptr);
-    EXPECT_TRUE(WasCalled("LetterIdAt"));
-    ClickScreen(500, 180, nullptr);
-    EXPECT_TRUE(WasCalled("OpenComposeWindow"));
-    standin::Answer().mailProgressOpen = true;
+    // A letter whose id has the top bit set, at icon 1, asked for with all 32 bits.
+    g_mailboxCount = 2;
+    g_mailbox[1].id = 0x80000012u;
+    g_sendBuffer.fill(0);
+    ClickScreen(490, 100, nullptr);
+    EXPECT_EQ(g_sendBuffer[0], 0x5B);
+    EXPECT_EQ(ReadU32LE(&g_sendBuffer[1]), 0x80000012u);
+    g_sendBuffer.fill(0);
+    ClickScreen(590, 130, nullptr); // icon 9: no letter there
+    EXPECT_EQ(g_sendBuffer[0], 0);
+    ShowMailProgress("Sending Letter");
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_PIGEON_COOP);
-    standin::Answer().mailProgressOpen = false;
+    CloseMailProgress();
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     EXPECT_EQ(g_hoverFillColour, fill);

@@ -1,5 +1,7 @@
 // The idle loop's per-frame work: when it runs, the tavern's drinks, the palette cycling.
 
+#include <vector>
+
 #include "common/screens.h"
 #include "shell/frame_work.h"
 #include "shell/winmain.h"
@@ -131,6 +133,74 @@ TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheD
     EXPECT_EQ(shown[149 * 3], 150);
     EXPECT_EQ(shown[150 * 3], 1);
     EXPECT_EQ(shown[151 * 3], 151);
+}
+
+// Stand-ins of per-frame work that polls a timer, as the battle's animation engine polls its
+// TickTimer (a walk at 90 frames per second: 1,000 / 90 ms) and the character list its 50 ms
+// countdown, re-armed on every run. Each run is stamped with the clock.
+struct PolledWork {
+    bool countdown = false;
+    uint32_t periodMs = 0;
+    TickTimer timer{};
+    int32_t counter = 0, lastClock = 0;
+    std::vector<uint64_t> runs;
+    void Start() {
+        SetTimerMs(&timer, periodMs);
+        counter = static_cast<int32_t>(periodMs);
+    }
+    void Poll() {
+        if (countdown) {
+            if (!ClockTimerElapsed(&counter, &lastClock)) return;
+            counter = static_cast<int32_t>(periodMs);
+        } else if (!TimerElapsed(&timer)) {
+            return;
+        }
+        runs.push_back(headless::NowMs());
+    }
+};
+
+// The loop sleeps until the work's next deadline: over one second of the virtual clock every
+// run comes exactly when it falls due, and the loop waits once between two runs; with nothing
+// polled it sleeps until the next message.
+TEST_F(FrameWorkTest, LoopWakesWhenThePolledWorkFallsDueAndOtherwiseSleeps) {
+    struct Case {
+        const char* what;
+        int screen;
+        bool countdown;
+        uint32_t periodMs;
+        size_t runs;
+    };
+    const Case cases[] = {
+        // The arena's frame stands for any screen's polled work (the battle's walk the same).
+        {"a walk at 90 frames per second", SCR_ARENA_BATTLE, false, 1000 / 90, 90},
+        {"a 50 ms countdown re-armed on every run", SCR_ARENA_LOBBY, true, 50, 19},
+        {"the town map, which polls nothing", SCR_TOWN_MAP, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_currentScreen = c.screen;
+        PolledWork work;
+        work.countdown = c.countdown;
+        work.periodMs = c.periodMs;
+        work.Start();
+        standin::OnCall([&work](const standin::Call& call) {
+            if (call.name == "ArenaFrame" || call.name == "ArenaLobbyTick") work.Poll();
+        });
+        const uint64_t start = headless::NowMs();
+        const uint64_t waits = g_messageLoopWaits;
+        headless::At(start + 1000, [] { PostQuitMessage(0); });
+        RunMessageLoop();
+        standin::OnCall(nullptr);
+
+        ASSERT_EQ(work.runs.size(), c.runs);
+        for (size_t k = 0; k < work.runs.size(); ++k)
+            ASSERT_EQ(work.runs[k] - start, (k + 1) * c.periodMs) << "run " << k + 1;
+        if (c.screen == SCR_ARENA_BATTLE) {
+            EXPECT_EQ(work.runs[32] - start, 363u); // the walk of one square: 33 ticks of 11 ms
+        }
+        EXPECT_EQ(headless::NowMs() - start, 1000u);
+        EXPECT_EQ(g_messageLoopWaits - waits, c.runs + 1);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "battle/battle.h"
@@ -15,7 +16,9 @@
 #include "shell/host_message_owners.h"
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
+#include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "town/mail/mail.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
 #include "world/script/script.h"
@@ -33,45 +36,44 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, and the claims of the groups built since: every other type is recognised and
-// dropped.
+// types themselves, and the claims of the groups built since (mail, the card game, the dungeon
+// and its scripts, the battle): every other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
         HostMessageHandler handler;
     };
     const Row kBefore[] = {
-        {0x01, HandleResLogin},
-        {0x02, HandleTextMsg},
-        {0x27, HandleResPing},
-        {0x28, HandleResCharList},
-        {0x29, HandleResCharSelect},
-        {0x2B, HandleResCharCreate},
-        {0x39, HandleRecipientGone},
-        {0x3E, HandleCharRefresh},
-        {0x66, HandleFlagChange},
-        // The dungeon and its scripts.
-        {0x00, HandlePlrMove},
-        {0x0F, HandlePlrEnter},
-        {0x10, HandlePlrLeave},
-        {0x60, HandlePtyTrigger},
-        {0x61, HandleResFlagQuery},
-        {0x62, HandleMapCellShare},
+        {0x01, HandleResLogin},      {0x02, HandleTextMsg},       {0x27, HandleResPing},
+        {0x28, HandleResCharList},   {0x29, HandleResCharSelect}, {0x2B, HandleResCharCreate},
+        {0x39, HandleRecipientGone}, {0x3E, HandleCharRefresh},   {0x66, HandleFlagChange},
+        {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
+        {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
+    };
+    const Row kCards[] = {
+        {0x68, HandleCardLobbyEnter},     {0x69, HandleCardLobbyLeave},
+        {0x6A, HandleResCardTableJoin},   {0x6B, HandleCardLobbySeatTaken},
+        {0x6C, HandleCardLobbySeatFreed}, {0x6E, HandleCardTableSit},
+        {0x6F, HandleCardTableExit},      {0x70, HandleCardChoices},
+        {0x71, HandleCardGold},           {0x72, HandleCardBet},
+        {0x73, HandleCardDeal},           {0x74, HandleCardRound},
+    };
+    const Row kWorld[] = {
+        {0x00, HandlePlrMove},      {0x0F, HandlePlrEnter},     {0x10, HandlePlrLeave},
+        {0x60, HandlePtyTrigger},   {0x61, HandleResFlagQuery}, {0x62, HandleMapCellShare},
         {0x67, HandleResItemQuery},
-        // The battle.
-        {0x34, HandleBatReward},
-        {0x4C, HandleBatStart},
-        {0x4D, HandleBatSpawn},
-        {0x4E, HandleBatAddPlayer},
-        {0x4F, HandleBatTurn},
-        {0x50, HandleBatAction},
-        {0x51, HandleBatOver},
-        {0x52, HandlePtyVitals},
+    };
+    const Row kBattle[] = {
+        {0x34, HandleBatReward},    {0x4C, HandleBatStart},  {0x4D, HandleBatSpawn},
+        {0x4E, HandleBatAddPlayer}, {0x4F, HandleBatTurn},   {0x50, HandleBatAction},
+        {0x51, HandleBatOver},      {0x52, HandlePtyVitals},
     };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const Row& row : kBefore)
-            if (row.code == code) expected = row.handler;
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
+                                 std::span<const Row>(kWorld), std::span<const Row>(kBattle)})
+            for (const Row& row : rows)
+                if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
     }
 }

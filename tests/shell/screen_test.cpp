@@ -13,7 +13,9 @@
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "town/cards/cards.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon_view.h"
 #include "world/files/game_module.h"
 
 namespace {
@@ -31,6 +33,7 @@ protected:
         ASSERT_EQ(OpenResourceArchives(), nullptr);
         ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
         g_gameModuleLoaded = 1;
+        Load3DTileSet(-1); // as the start does: the dungeon draws its view
         GetCurrentDirectory(260, g_startDirectory.data());
         g_appActive = 1;
         g_screenShown = 1;
@@ -66,7 +69,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     const Case cases[] = {
         {0, After::Current, false, ""},
         {1, After::Current, true, "EnterTavern"},
-        {2, After::Current, false, "DrawMailbox"},
+        {2, After::Current, false, ""},
         {3, After::Current, false, ""},
         {4, After::Current, false, ""},
         {5, After::Current, false, ""},
@@ -85,9 +88,9 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {18, After::Current, false, ""},
         {19, After::Current, false, ""},
         {20, After::Current, false, ""},
-        {21, After::Current, false, "CardTableScreenInit"},
+        {21, After::Current, false, ""},
         {22, After::Current, false, ""},
-        {23, After::Current, false, "CardLobbyScreenInit"},
+        {23, After::Current, false, ""},
         {24, After::Current, true, "", ConversationDrawn},
         {25, After::Current, false, ""},
         {26, After::Current, false, "DrawArenaLobbyScreen"},
@@ -122,6 +125,15 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
         EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY || c.n == SCR_DUNGEON ? 1 : 0);
         EXPECT_EQ(g_hoverLabel, nullptr);
+        EXPECT_EQ(g_exitMessage, nullptr);
+        // The card screens are built by the card game itself.
+        if (c.n == SCR_CARD_TABLE) {
+            EXPECT_TRUE(CardPicturesLoaded());
+            EXPECT_EQ(g_cardSeats[0].occupied, 1);
+        }
+        if (c.n == SCR_CARD_LOBBY) {
+            EXPECT_EQ(g_cardSelectedTable, -1);
+        }
     }
 }
 
@@ -177,7 +189,7 @@ TEST_F(ScreenTest, SwitchingClosesTheMapViewerAndDropsQueuedInput) {
     headless::MouseDown(100, 100);
     headless::KeyDown(VK_UP);
     SwitchScreen(SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("CloseMapViewer"));
+    EXPECT_TRUE(WasCalled("ShutMapViewer"));
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));

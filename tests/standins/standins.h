@@ -24,12 +24,7 @@ void OnCall(std::function<void(const Call&)> observer);
 struct Answers {
     int spellShopClick = 0; // 1: the click closes the spell shop
     int tavernClick = 0;    // 1: the click leaves the tavern
-    int letterIdAt = -1;    // the letter under the point
     bool arenaSpellListOpen = false;
-    bool composeWindowOpen = false;
-    bool readWindowOpen = false;
-    bool mailNoticeOpen = false;
-    bool mailProgressOpen = false;
 };
 Answers& Answer();
 // Forgets the calls, the observer and the answers set.

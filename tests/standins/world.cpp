@@ -1,4 +1,5 @@
-// The world's group that is not built yet: the map viewer.
+// The world's group whose calls the shell's routing tests and the road's traces record: the map
+// viewer (its own tests run the real one).
 
 #include "standins.h"
 #include "world/viewer/map_viewer.h"
@@ -7,8 +8,8 @@ using standin::Record;
 
 int32_t g_commentEditorOpen = 0;
 void OpenMapViewer() { Record("OpenMapViewer"); }
-void CloseMapViewer() { Record("CloseMapViewer"); }
-void DrawMapViewerScreen() { Record("DrawMapViewerScreen"); }
+void ShutMapViewer() { Record("ShutMapViewer"); }
+void DrawMapViewerScreen(int) { Record("DrawMapViewerScreen"); }
 void MapViewerClick(int x, int y) { Record("MapViewerClick", x, y); }
 void DragMapComment(int x, int y) { Record("DragMapComment", x, y); }
 void BeginMapCommentDrag(int x, int y) { Record("BeginMapCommentDrag", x, y); }

@@ -597,20 +597,16 @@ TEST_F(Movement, AButtonPressedBeforeAConversationStaysOffIt) {
     EXPECT_EQ(area(), shown);
 }
 
-// The equipment screen and the map viewer are not built yet; each leads back into the dungeon,
-// which is drawn anew with its message log.
-TEST_F(Movement, TheSubScreensNotBuiltYetLeadBackIntoTheDungeon) {
+// The equipment screen is not built yet; its exit leads back into the dungeon, which is drawn
+// anew with its message log.
+TEST_F(Movement, TheEquipmentScreensExitLeadsBackIntoTheDungeon) {
     LoadModule(OpenModule({1}));
     EnterDungeonScreen();
     ASSERT_EQ(g_currentScreen, SCR_DUNGEON);
     DungeonMouseClick(80, 325); // the equipment button
     ASSERT_EQ(g_currentScreen, SCR_EQUIPMENT);
+    EXPECT_EQ(g_textWindow, nullptr);
     EquipMouseUp(390, 430); // its exit
-    EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
-    EXPECT_NE(g_textWindow, nullptr);
-    DungeonMouseClick(30, 385); // the map viewer button
-    ASSERT_EQ(g_currentScreen, SCR_MAP_VIEWER);
-    MapViewerClick(300, 200);
     EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
     EXPECT_NE(g_textWindow, nullptr);
 }

@@ -10,9 +10,12 @@ void BuildAllAssets(AssetSet& set) {
     AddAudioAssets(set);
     AddCharsAssets(set);
     AddWorldAssets(set);
+    AddCardsAssets(set);
     AddWallSetAssets(set);
     AddDungeonAssets(set);
     AddBattleAssets(set);
+    AddViewerAssets(set);
+    AddMailAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -33,6 +33,9 @@ MappedKey MapDesktopKey(unsigned keyval, uint32_t unicode, bool control);
 using MessageBoxAnswerer =
     std::function<int(std::string_view text, std::string_view caption, unsigned type)>;
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+// Tests: message boxes are shown and run their modal loop as for the player; about every 10 ms
+// while one is up the closer is asked, and a non-zero answer closes it with that button.
+void SetMessageBoxCloser(MessageBoxAnswerer closer);
 
 // Saves a screenshot of the game window (what the desktop shows) as a binary PPM; for tests.
 bool SaveWindowScreenshot(const char* path);

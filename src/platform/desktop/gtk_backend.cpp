@@ -576,8 +576,11 @@ public:
         }
         for (const auto& b : buttons) gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
         gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
+        Closing closing{box, boxCloser_, std::string(text), std::string(caption), type};
+        const guint asking = boxCloser_ ? g_timeout_add(10, AskCloser, &closing) : 0;
         int result = GTK_RESPONSE_NONE;
         RunModal([&] { result = gtk_dialog_run(GTK_DIALOG(box)); });
+        if (asking) g_source_remove(asking);
         gtk_widget_destroy(box);
         if (result < 0) result = buttons.size() == 1 ? IDOK : IDCANCEL;
         return result;
@@ -642,11 +645,29 @@ public:
     void SetBoxAnswerer(desktop::MessageBoxAnswerer answerer) {
         boxAnswerer_ = std::move(answerer);
     }
+    void SetBoxCloser(desktop::MessageBoxAnswerer closer) { boxCloser_ = std::move(closer); }
     GtkWidget* area() const { return area_; }
     kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
 
 private:
+    struct Closing {
+        GtkWidget* box;
+        desktop::MessageBoxAnswerer closer;
+        std::string text, caption;
+        UINT type;
+        bool closed = false;
+    };
+    static gboolean AskCloser(gpointer data) {
+        auto* c = static_cast<Closing*>(data);
+        if (c->closed) return G_SOURCE_CONTINUE;
+        if (const int answer = c->closer(c->text, c->caption, c->type)) {
+            c->closed = true;
+            gtk_dialog_response(GTK_DIALOG(c->box), answer);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
     static gboolean PumpClient(gpointer) {
         MSG msg;
         int budget = 200;
@@ -820,6 +841,7 @@ private:
     std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
     desktop::MessageBoxAnswerer boxAnswerer_;
+    desktop::MessageBoxAnswerer boxCloser_;
 };
 
 GtkBackend* g_gtk = nullptr;
@@ -856,6 +878,10 @@ void RunModal(const std::function<void()>& body) {
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
+
+void SetMessageBoxCloser(MessageBoxAnswerer closer) {
+    if (g_gtk) g_gtk->SetBoxCloser(std::move(closer));
 }
 
 bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {

@@ -275,11 +275,15 @@ void QueueInputLocked(const MSG& m) {
     g_input.push_back(m);
 }
 
+// Gathers what came without waiting: the back end's events and the sockets' notices.
+void Gather() {
+    platform::CurrentBackend().Pump();
+    platform::net::PollSocketNotices(0);
+}
+
 // Takes the first message that matches; the queue lock is not held while paint and timers
 // are looked at, because those belong to the client's thread alone.
 bool FindMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     {
         std::lock_guard lock(g_queueMutex);
         for (auto* queue : {&g_posted, &g_input}) {
@@ -737,6 +741,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     MSG m;
+    Gather();
     if (!FindMessage(&m, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return FALSE;
     if (removeFlags & PM_REMOVE) g_lastMessageTime = m.time;
     if (msg) *msg = m;
@@ -745,6 +750,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     MSG m;
+    Gather();
     while (!FindMessage(&m, hwnd, filterMin, filterMax, true)) {
         const WaitFilter saved = g_waitFilter;
         g_waitFilter = {hwnd, filterMin, filterMax};
@@ -788,17 +794,14 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+// The waits gather while they wait: nothing is gathered before.
 BOOL WaitMessage() {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     if (platform::HasQueuedMessage()) return TRUE;
     platform::CurrentBackend().Wait(platform::NextTimerDeadline());
     return TRUE;
 }
 
 BOOL WaitMessageTimeout(DWORD ms) {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     if (platform::HasQueuedMessage()) return TRUE;
     std::uint64_t deadline = platform::clock::NowMs() + ms;
     if (const auto timer = platform::NextTimerDeadline()) deadline = std::min(deadline, *timer);

@@ -187,6 +187,18 @@ struct WallPen {
             fg_rect(x + u1, x + u2, y + v, y + v);
         }
     }
+    // n pixels from (u, v), each one back along and across from the last.
+    void Diagonal(int colour, int u, int v, int n) const {
+        fg_setcolor(colour);
+        const int back = n - 1;
+        if (upright) {
+            fg_move(x + v, y + u);
+            fg_draw(x + v - back, y + u - back);
+        } else {
+            fg_move(x + u, y + v);
+            fg_draw(x + u - back, y + v - back);
+        }
+    }
 };
 
 // The automap's bar: four lines from (9x, 9y), each one pixel further in and along.
@@ -235,16 +247,17 @@ void DrawViewerBar(int x, int y, bool west) {
     default: return;
     }
     const WallPen pen{kViewerCell * x + kViewerOrigin, kViewerCell * y + kViewerOrigin, west};
+    // The lines' end pixels lie on two diagonals: drawn as such, a bar costs half the calls.
     for (int k = 0; k < 7; ++k) {
         const int u1 = -k, u2 = -k + kViewerCell - 1;
         if (k >= 5) {
             pen.Run(cap, u1, u2, -k);
-            continue;
+        } else {
+            pen.Run(body, u1 + 1, u2 - 1, -k);
         }
-        pen.Run(first, u1, u1, -k);
-        pen.Run(body, u1 + 1, u2 - 1, -k);
-        pen.Run(last, u2, u2, -k);
     }
+    pen.Diagonal(first, 0, 0, 5);
+    pen.Diagonal(last, kViewerCell - 1, 0, 5);
     const int across = west ? x : y;
     for (int i = 0; i < 4; ++i) {
         if (code == 4 && across < 25) pen.Run(kTickColour, 5 + i, 11 - i, 1 + i);
@@ -483,16 +496,22 @@ void RedrawAutomapUsers() {
     g_automapBatch = batch;
 }
 
-void DrawLevelNameBox(int flush) {
-    int number = GetLevelNumber(g_dungeonLevel);
+std::array<char, 64> LevelCaption(int level) {
+    int number = GetLevelNumber(level);
     if (number < -100 || number > 10000) number = 0;
     char name[31] = {};
-    GetLevelName(g_dungeonLevel, name);
+    GetLevelName(level, name);
     // The stored name need not end in a zero.
     const size_t length = strnlen(name, 30);
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "L:%i - %s", number,
+    std::array<char, 64> caption{};
+    std::snprintf(caption.data(), caption.size(), "L:%i - %s", number,
                   length >= 1 && length <= 29 ? name : "Map Naming Error");
+    return caption;
+}
+
+void DrawLevelNameBox(int flush) {
+    const std::array<char, 64> text = LevelCaption(g_dungeonLevel);
+    const char* caption = text.data();
     Fill(kFloorColour, 0, 227, 230, 261);
     fg_setcolor(kWallLight);
     fg_box(0, 227, 230, 261);

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+// What it draws (the automap, the map viewer's squares, the first-person view and its tile set).
+#include "world/dungeon/dungeon_view.h"
 // The party panel at the screen's right edge, which the character refresh and the battle's
 // party vitals redraw.
 #include "world/dungeon/party_panel.h"
@@ -23,7 +25,7 @@
 #include "world/dungeon/char_sheet.h"
 // The square's trigger of a won battle.
 #include "world/script/script.h"
-// A battle that starts over the map viewer closes it.
+// A battle that starts over the map viewer shuts it.
 #include "world/viewer/map_viewer.h"
 
 // ---- State -----------------------------------------------------------------------------------

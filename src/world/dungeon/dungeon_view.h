@@ -58,6 +58,9 @@ void RecordDrawnUser(int row);
 // Brings every user's marker up to date (while the program window is active).
 void RedrawAutomapUsers();
 void DrawLevelNameBox(int flush);
+// "L:%i - %s" with the level's number (0 outside -100..10,000) and name ("Map Naming Error" unless
+// it is 1..29 characters long).
+std::array<char, 64> LevelCaption(int level);
 // 1 outside the 26 x 26 map, else 1 unless the explored kind is a pit or unknown.
 int32_t IsSquareOpen(int x, int y);
 

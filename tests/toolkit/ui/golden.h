@@ -3,7 +3,7 @@
 // the files read as pictures, compared with a file kept beside the tests. A difference fails; to
 // accept a deliberate change, run with MV_REGENERATE_GOLDEN=1 and review the diff of the files.
 
-#include "toolkit/ui/screen_pixels.h"
+#include "screen_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Pixel-exact pictures of the toolkit with the real fonts: a bevelled frame with a button and a
 // line in each font, and a small text window (tests/toolkit/ui/golden/, see golden.h).
+#include "golden.h"
 #include "platform/headless/headless.h"
 #include "toolkit/graphics/cursor.h"
-#include "toolkit/ui/golden.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "toolkit/ui/widgets.h"
