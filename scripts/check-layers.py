@@ -34,8 +34,9 @@ LAYERS = {
 CROSSINGS = {
     # The confirmed character selects its slot of the map store.
     ('town', 'world/files/map_store.h'),
-    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over;
-    # the character refresh redraws the dungeon's own party slot; the tavern a script sends the
+    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over,
+    # redraws the own party slot there and sets the battle's attack type by the weapon; the spell
+    # book's pointing hands turn as the battle's cells do; a refused tavern a script sent the
     # player to ends the dungeon's wait.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),

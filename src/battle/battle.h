@@ -1,8 +1,8 @@
 #pragma once
 // The party battle on its 12 by 12 grid, as the rest of the client meets it: the battle screen's
 // input and per-frame work, the way back from the equipment screen, the host's battle messages,
-// the battle block of a request, the tooltips, and what the arena shares (the combatant slots,
-// the animation files and their palette).
+// the battle block of a request, the tooltips, and what the arena and the town share (the
+// combatant slots, the animation files and their palette, the attack types, the cell turns).
 
 #include "battle/battle_data.h"
 #include "battle/battle_flow.h"

@@ -1,7 +1,8 @@
 #pragma once
-// What the party battle shares with the arena: the combatant slots with their animation files and
-// turned cell copies, the shared palette manager, the attack types, the standing draw of a
-// combatant, the clean-up of a battle, and the spell pick list.
+// What the party battle shares with the arena and the town: the combatant slots with their
+// animation files and turned cell copies, the shared palette manager, the attack types, the
+// turning of square cells, the standing draw of a combatant, the clean-up of a battle, and the
+// spell pick list.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Animation files, the shared palette manager, cell turns and the line stepper.
+// Animation files, the shared palette manager and the line stepper.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,21 +40,6 @@ std::array<uint16_t, kCanActions> SequenceStarts(std::span<const uint8_t> image)
 bool Inside(uint64_t offset, uint64_t bytes, size_t size) { return offset + bytes <= size; }
 
 bool IsReserved(int index) { return g_sharedPalette[index].refCount == kPaletteReserved; }
-
-void Turn(std::span<uint8_t> cell, int n, int kind) {
-    if (n <= 0 || cell.size() < static_cast<size_t>(n) * n) return;
-    std::vector<uint8_t> out(static_cast<size_t>(n) * n);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            const uint8_t v = cell[r * n + c];
-            switch (kind) {
-            case 0: out[c * n + (n - 1 - r)] = v; break; // clockwise
-            case 1: out[(n - 1 - c) * n + r] = v; break; // counter-clockwise
-            default: out[n * n - 1 - (r * n + c)] = v; break;
-            }
-        }
-    std::copy(out.begin(), out.end(), cell.begin());
-}
 
 } // namespace
 
@@ -314,11 +299,7 @@ void InitSharedPalette(int scanScreen) {
         if (used[i] || i >= 244) reserve(i);
 }
 
-// ---- Cells and lines ---------------------------------------------------------------------------
-
-void RotateCellClockwise(std::span<uint8_t> cell, int n) { Turn(cell, n, 0); }
-void RotateCellCounterClockwise(std::span<uint8_t> cell, int n) { Turn(cell, n, 1); }
-void RotateCell180(std::span<uint8_t> cell, int n) { Turn(cell, n, 2); }
+// ---- Lines -------------------------------------------------------------------------------------
 
 void LineStepper::Init(int fromX, int fromY, int toX, int toY) {
     x = fromX;

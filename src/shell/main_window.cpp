@@ -31,8 +31,6 @@
 #include "town/shops/shops.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
-#include "world/dungeon/dungeon_view.h"
-#include "world/dungeon/users.h"
 #include "world/viewer/map_viewer.h"
 
 int32_t g_ctrlDown = 0;

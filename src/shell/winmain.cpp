@@ -38,7 +38,6 @@
 #include "town/mail/mail.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
-#include "world/dungeon/dungeon_view.h"
 #include "world/files/game_module.h"
 #include "world/files/map_store.h"
 

@@ -21,6 +21,7 @@
 #include "host/frame_codec.h"
 #include "lib/assets.h"
 #include "lib/can_writer.h"
+#include "link/client_link.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
@@ -191,13 +192,7 @@ inline Bytes MovePayload(int kind, int facing, int x, int y, int slot) {
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/battle/" + info->test_suite_name() + "." +
-              info->name();
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("battle", oldCwd);
         headless::Install();
         kit::ResetKit();
         SetProgramCalls({.switchScreen = SwitchScreenAsTheShell});

@@ -261,7 +261,7 @@ TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     // Messages meanwhile wait for the battle screen; a turn still counts.
     Send({0x34, 1, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(g_battleEvents.Count(), 1);
-    EquipMouseUp(400, 430); // the equipment screen's exit
+    EquipMouseDown(370, 450); // the equipment screen's exit
     EXPECT_EQ(g_currentScreen, SCR_BATTLE);
     ASSERT_NE(g_textWindow, nullptr);
     EXPECT_EQ(g_canSlots[kLastCombatantSlot].Loaded(), true);

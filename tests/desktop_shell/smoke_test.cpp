@@ -123,11 +123,11 @@ TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
     host::CharWorld chars;
     host::BattleWorld battles;
     ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n"
-                                        "item = Aldric, 3, 1, 0\n",
+                                        "carry = Aldric, 3, 1, 0\n",
                                         world)
                     .empty());
     auto server = StartHost("desktop-battle", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world, nullptr, &battles);
+        host::InstallSettingsWorld(h, chars, world, nullptr, nullptr, &battles);
     });
     ASSERT_TRUE(server);
     PointAtHost(*server);

@@ -119,7 +119,7 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.characters.push_back(std::move(sheet));
             else
                 errors.push_back(where + problem);
-        } else if (key == "item" || key == "spells") {
+        } else if (key == "carry" || key == "knows") {
             const std::vector<std::string_view> f = Split(value, ',');
             CharSheet* sheet = nullptr;
             for (CharSheet& c : settings.characters)
@@ -129,13 +129,13 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 continue;
             }
             int64_t n[4] = {0, 0, 0, 0};
-            if (key == "item") {
+            if (key == "carry") {
                 const int64_t low[4] = {0, 0, 0, 0}, high[4] = {36, 253, 255, 32767};
                 bool good = f.size() == 4 || f.size() == 5;
                 for (size_t i = 1; good && i < f.size(); ++i)
                     good = Number(f[i], low[i - 1], high[i - 1], n[i - 1]);
                 if (!good) {
-                    errors.push_back(where + "an item is NAME, SLOT, ITEM, KIND [, USES]");
+                    errors.push_back(where + "a carried item is NAME, SLOT, ITEM, KIND [, USES]");
                     continue;
                 }
                 sheet->items.push_back({static_cast<uint8_t>(n[0]), static_cast<int16_t>(n[1]),
@@ -148,7 +148,7 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                     ids.push_back(static_cast<int16_t>(n[0]));
                 }
                 if (!good) {
-                    errors.push_back(where + "spells are NAME, ID [, ID ...] with ids 1..70");
+                    errors.push_back(where + "known spells are NAME, ID [, ID ...] with ids 1..70");
                     continue;
                 }
                 sheet->spells = std::move(ids);
@@ -171,7 +171,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
-        } else if (std::string problem; ParseCardSetting(key, value, settings.cards, problem) ||
+        } else if (std::string problem; ParseTownSetting(key, value, settings.town, problem) ||
+                                        ParseCardSetting(key, value, settings.cards, problem) ||
                                         ParseMailSetting(key, value, settings.mail, problem)) {
             if (!problem.empty()) errors.push_back(where + problem);
         } else {
@@ -190,8 +191,8 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 }
 
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
-                                                const HostSettings& settings, DungeonWorld* dungeon,
-                                                BattleWorld* battles) {
+                                                const HostSettings& settings, TownWorld* town,
+                                                DungeonWorld* dungeon, BattleWorld* battles) {
     if (dungeon) {
         for (const Wanderer& w : settings.wanderers) dungeon->AddWanderer(w);
         dungeon->Install(host);
@@ -211,6 +212,8 @@ std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& c
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
+    // The town answers the selection with the character's gear; the mail's number follows it.
+    if (town) town->Install(host, chars);
     CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
                             &chars);
     std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);

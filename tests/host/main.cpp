@@ -6,11 +6,13 @@
 // Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
-// the character list, creation, deletion and selection work on the settings' characters, and
-// the settings' wanderers walk their round in the dungeon's entry hall. Battles asked for by the
-// client's dungeon, or by the settings' battle command typed as a chat line, are fought against
-// the host's monsters. The settings file format is described in host/host_settings.h;
-// tests/host/run_world.settings is the world of the run command. For example:
+// the character list, creation, deletion and selection work on the settings' characters, the
+// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s, the
+// mailboxes keep their letters (host/mail_world.h), and the settings' wanderers walk their round
+// in the dungeon's entry hall. Battles asked for by the client's dungeon, or by the settings'
+// battle command typed as a chat line, are fought against the host's monsters. The settings file
+// format is described in host/host_settings.h; tests/host/run_world.settings is the world of the
+// run command. For example:
 //
 //   account = tester secret
 //   character = Aldric, 0, 0, 0, 2
@@ -60,11 +62,12 @@ int main(int argc, char** argv) {
 
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
+    host::TownWorld town(settings.town, settings.playerIndex);
     host::DungeonWorld dungeon;
     // The wanderers walk on their own here, one step every second and a half.
     dungeon.StepOnClientMoves(false);
     host::BattleWorld battles;
-    host::InstallSettingsWorld(server, chars, settings, &dungeon, &battles);
+    host::InstallSettingsWorld(server, chars, settings, &town, &dungeon, &battles);
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
@@ -74,9 +77,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
+    // The wanderers step every second and a half; the patrons of the tavern the player is in come
+    // and go every five seconds.
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (tick % 15 == 0) dungeon.Tick(server);
+        if (tick % 50 == 0) town.Tick(server);
     }
     server.Stop();
     return 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,12 +39,15 @@ inline std::string EnterGeneratedStartDirectory(const std::string& folder,
 }
 
 // A started host on the loopback address of `name` or, on the rare clash of two names'
-// addresses, of the next name tried; `addressName` gets the name used. Null when none started.
-inline std::unique_ptr<host::ScriptedHost> StartNamedHost(const std::string& name,
-                                                          std::string& addressName) {
+// addresses, of the next name tried, with `install` putting in its world before it starts;
+// `addressName` gets the name used. Null when none started.
+inline std::unique_ptr<host::ScriptedHost>
+StartNamedHost(const std::string& name, std::string& addressName,
+               const std::function<void(host::ScriptedHost&)>& install = {}) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         addressName = host::AttemptName(name, attempt);
         auto server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+        if (install) install(*server);
         if (server->Start()) return server;
     }
     return nullptr;

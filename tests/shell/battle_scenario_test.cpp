@@ -44,7 +44,10 @@ protected:
         hero.items = {{3, 1, 0, 0}, {17, 6, 4, 0}}; // a Long Sword in hand, a Short Bow packed
         hero.spells = {1};                          // Burn
         DungeonScenario::SetUp();
-        battles.Install(*server);
+    }
+    void InstallWorld(host::ScriptedHost& host) override {
+        DungeonScenario::InstallWorld(host);
+        battles.Install(host);
     }
 
     // The battle started and the player's turn came, its story told.

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "client_window.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "common/screens.h"
@@ -27,6 +26,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "shell/client_fixture.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
 #include "shell/main_window.h"
@@ -45,53 +45,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class CharSelectScenario : public ::testing::Test {
+class CharSelectScenario : public clienttest::ClientScenario {
 protected:
     void SetUp() override {
-        dir = clienttest::EnterGeneratedStartDirectory("shell", oldCwd);
-        headless::Install();
-        kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
-        ASSERT_EQ(OpenResourceArchives(), nullptr);
-
-        server = clienttest::StartNamedHost(clienttest::TestName(), addressName);
-        ASSERT_TRUE(server);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
-        world.Install(*server);
-        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+        ClientScenario::SetUp();
+    }
+    void InstallWorld(host::ScriptedHost& host) override {
+        world.Install(host);
+        host.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 7, 0});
         });
-
-        OpenGameWindow();
-        Connect(addressName);
-        OpenMapFile();
-    }
-
-    void TearDown() override {
-        ShutMapFile();
-        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
-        server->Stop();
-        WSACleanup();
-        CloseResourceArchives();
-        std::filesystem::current_path(oldCwd);
-    }
-
-    void OpenGameWindow() {
-        window = clienttest::OpenGameWindow();
-        ASSERT_NE(window, nullptr);
-    }
-
-    void Connect(const std::string& name) { clienttest::ConnectWorldSocket(window, name, *server); }
-
-    // The message loop with its per-frame work, in virtual time; bounded.
-    bool Run(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            headless::RunUntil(done, 20);
-            if (g_frameWorkOn) RunFrameWork();
-        }
-        return done();
     }
 
     bool WaitRequests(size_t n) {
@@ -169,12 +134,7 @@ protected:
         return ::testing::AssertionFailure() << "the flame at " << left << " is no single frame";
     }
 
-    std::string addressName;
-    std::string dir;
-    std::filesystem::path oldCwd;
-    std::unique_ptr<host::ScriptedHost> server;
     host::CharWorld world;
-    HWND window = nullptr;
 };
 
 TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {

@@ -18,7 +18,11 @@
 #include "toolkit/ui/recent_names.h"
 #include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "town/chars/equipment.h"
 #include "town/mail/mail.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/spell_shop.h"
+#include "town/tavern/tavern.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
 #include "world/script/script.h"
@@ -37,7 +41,7 @@ protected:
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
 // types themselves, and the claims of the groups built since (mail, the card game, the dungeon
-// and its scripts, the battle): every other type is recognised and dropped.
+// and its scripts, the battle, the trade): every other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -68,10 +72,20 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x4E, HandleBatAddPlayer}, {0x4F, HandleBatTurn},   {0x50, HandleBatAction},
         {0x51, HandleBatOver},      {0x52, HandlePtyVitals},
     };
+    // The shops, the equipment screen's item and level answers, the tavern.
+    const Row kTrade[] = {
+        {0x37, HandleResItemBuy},   {0x38, HandleResItemSell}, {0x56, HandleResSpellLearn},
+        {0x57, HandleResSpellSell}, {0x2F, HandleResLevelUp},  {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},   {0x3F, HandleResItemGive}, {0x40, HandleResItemRevoke},
+        {0x17, HandleTavSong},      {0x1B, HandleResTavEntry}, {0x1C, HandleTavCfgBlk},
+        {0x1E, HandleResTavSeat},   {0x1F, HandleTavSit},      {0x20, HandleTavMove},
+        {0x21, HandleTavExit},
+    };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
         for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
-                                 std::span<const Row>(kWorld), std::span<const Row>(kBattle)})
+                                 std::span<const Row>(kWorld), std::span<const Row>(kBattle),
+                                 std::span<const Row>(kTrade)})
             for (const Row& row : rows)
                 if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;

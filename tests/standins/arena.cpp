@@ -25,4 +25,5 @@ void ClearTeamChoicePlayers() { Record("ClearTeamChoicePlayers"); }
 void DrawTeamChoiceScreen() { Record("DrawTeamChoiceScreen"); }
 void TeamChoiceClick(int x, int y) { Record("TeamChoiceClick", x, y); }
 void DrawMatchResult() { Record("DrawMatchResult"); }
+void ReenterArenaScreen() { Record("ReenterArenaScreen"); }
 void RegisterArenaHostMessages() {}

@@ -22,8 +22,6 @@ void OnCall(std::function<void(const Call&)> observer);
 
 // The answers.
 struct Answers {
-    int spellShopClick = 0; // 1: the click closes the spell shop
-    int tavernClick = 0;    // 1: the click leaves the tavern
     bool arenaSpellListOpen = false;
 };
 Answers& Answer();

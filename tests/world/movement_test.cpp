@@ -597,8 +597,8 @@ TEST_F(Movement, AButtonPressedBeforeAConversationStaysOffIt) {
     EXPECT_EQ(area(), shown);
 }
 
-// The equipment screen is not built yet; its exit leads back into the dungeon, which is drawn
-// anew with its message log.
+// The equipment screen's exit leads back into the dungeon, which is drawn anew with its message
+// log.
 TEST_F(Movement, TheEquipmentScreensExitLeadsBackIntoTheDungeon) {
     LoadModule(OpenModule({1}));
     EnterDungeonScreen();
@@ -606,7 +606,7 @@ TEST_F(Movement, TheEquipmentScreensExitLeadsBackIntoTheDungeon) {
     DungeonMouseClick(80, 325); // the equipment button
     ASSERT_EQ(g_currentScreen, SCR_EQUIPMENT);
     EXPECT_EQ(g_textWindow, nullptr);
-    EquipMouseUp(390, 430); // its exit
+    EquipMouseDown(370, 450); // its exit
     EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
     EXPECT_NE(g_textWindow, nullptr);
 }

@@ -10,6 +10,7 @@ void BuildAllAssets(AssetSet& set) {
     AddAudioAssets(set);
     AddCharsAssets(set);
     AddWorldAssets(set);
+    AddTradeAssets(set); // after the graphics: its equipment and tavern pictures replace theirs
     AddCardsAssets(set);
     AddWallSetAssets(set);
     AddDungeonAssets(set);

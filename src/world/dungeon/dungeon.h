@@ -18,6 +18,8 @@
 #include "world/dungeon/party_panel.h"
 // The explored map's load and save, around the deaths in a battle.
 #include "world/dungeon/sight.h"
+// The other users on the level, whose drawn places the shell forgets and whose table it dumps.
+#include "world/dungeon/users.h"
 // The level store and the restore point: the battle's terrain is read from the current level,
 // and its deaths send the player back.
 #include "world/files/game_module.h"
