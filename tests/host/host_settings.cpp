@@ -119,7 +119,7 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.characters.push_back(std::move(sheet));
             else
                 errors.push_back(where + problem);
-        } else if (key == "carry" || key == "knows") {
+        } else if (key == "carry" || key == "knows" || key == "essence") {
             const std::vector<std::string_view> f = Split(value, ',');
             CharSheet* sheet = nullptr;
             for (CharSheet& c : settings.characters)
@@ -140,6 +140,12 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 }
                 sheet->items.push_back({static_cast<uint8_t>(n[0]), static_cast<int16_t>(n[1]),
                                         static_cast<uint8_t>(n[2]), static_cast<int16_t>(n[3])});
+            } else if (key == "essence") {
+                if (f.size() != 2 || !Number(f[1], 0, 30000, n[0])) {
+                    errors.push_back(where + "essence is NAME, AMOUNT (0..30000)");
+                    continue;
+                }
+                sheet->essence = sheet->maxEssence = static_cast<int32_t>(n[0]);
             } else {
                 bool good = f.size() >= 2 && f.size() <= 31;
                 std::vector<int16_t> ids;

@@ -12,6 +12,7 @@
 //   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
 //                                          hand, 17..36 the pack), item id, item kind, uses
 //   knows = NAME, ID [, ID ...]            the spells a character knows (ids 1..70, up to 30)
+//   essence = NAME, AMOUNT                 a character's magical essence, full (default 10)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)

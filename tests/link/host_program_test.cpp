@@ -102,17 +102,20 @@ TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
                        "carry = Aldric, 3, 1, 0\n"
                        "carry = Aldric, 18, 61, 20, 12\n"
                        "knows = Aldric, 42, 38\n"
+                       "essence = Aldric, 30\n"
                        "battle-command = fight\n"
-                       "carry = Nobody, 3, 1, 0\n"   // 6: no such character
+                       "carry = Nobody, 3, 1, 0\n"   // 7: no such character
                        "carry = Aldric, 37, 1, 0\n"  // no slot 37
                        "carry = Aldric, 3, 254, 0\n" // no item 254
                        "knows = Aldric, 71\n"        // no spell 71
-                       "knows = Aldric\n";
+                       "knows = Aldric\n"
+                       "essence = Aldric\n"
+                       "essence = Aldric, 30001\n";
     host::HostSettings s;
     const std::vector<std::string> errors = host::ParseHostSettings(text, s);
-    ASSERT_EQ(errors.size(), 5u);
+    ASSERT_EQ(errors.size(), 7u);
     for (size_t i = 0; i < errors.size(); ++i)
-        EXPECT_EQ(errors[i].rfind("line " + std::to_string(6 + i) + ": ", 0), 0u) << errors[i];
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(7 + i) + ": ", 0), 0u) << errors[i];
     EXPECT_EQ(s.battleCommand, "fight");
     ASSERT_EQ(s.characters.size(), 1u);
     Bytes answer = {0x29, 1};
@@ -128,6 +131,8 @@ TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
     EXPECT_EQ(g_ownChar.knownSpells[0], 42);
     EXPECT_EQ(g_ownChar.knownSpells[1], 38);
     EXPECT_EQ(g_ownChar.knownSpells[2], -1);
+    EXPECT_EQ(g_ownChar.essence, 30);
+    EXPECT_EQ(g_ownChar.maxEssence, 30);
 }
 
 // The bytes the client's own sender puts on the wire for a login.

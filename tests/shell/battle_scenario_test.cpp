@@ -2,13 +2,19 @@
 // square by the lava pool whose script starts a battle, against the scripted host's battle world
 // over loopback. Three battles there: won with a step, a blow and a spell from the list (back in
 // the dungeon, the square's battle-won trigger speaks); fled with a bow after a shot (back on the
-// square before); lost to a blow (the town, full health).
+// square before); lost to a blow (the town, full health). And the run command's world: each of
+// its characters wins the same ambush with its own weapon and spell.
 #include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 
 #include "battle/battle.h"
 #include "dungeon_scenario.h"
 #include "host/battle_world.h"
+#include "host/host_settings.h"
+#include "host/town_world.h"
 #include "platform/kit/fg.h"
 
 namespace {
@@ -81,21 +87,27 @@ protected:
         return same;
     }
 
+    // In from the town to the square south of the battle square, facing it: from the start east
+    // along its row, south down the column east of the pool, west, north.
+    void WalkBelowTheBattleSquare() {
+        ASSERT_NO_FATAL_FAILURE(EnterDungeon());
+        TurnRight();
+        Forward(16 - s::kStartX);
+        TurnRight();
+        Forward(s::kBattleY + 1 - s::kStartY);
+        TurnRight();
+        Forward();
+        ASSERT_EQ(std::make_pair(g_dungeonX, g_dungeonY),
+                  std::make_pair(s::kBattleX, s::kBattleY + 1));
+        ASSERT_TRUE(battles.Requests().empty());
+        TurnRight();
+    }
+
     host::BattleWorld battles;
 };
 
 TEST_F(BattleScenario, TheSquareByThePoolWonFledAndLost) {
-    EnterDungeon();
-    // From the start east along its row, south down the column east of the pool, west, north.
-    TurnRight();
-    Forward(16 - s::kStartX);
-    TurnRight();
-    Forward(s::kBattleY + 1 - s::kStartY);
-    TurnRight();
-    Forward();
-    ASSERT_EQ(std::make_pair(g_dungeonX, g_dungeonY), std::make_pair(s::kBattleX, s::kBattleY + 1));
-    ASSERT_TRUE(battles.Requests().empty());
-    TurnRight();
+    ASSERT_NO_FATAL_FAILURE(WalkBelowTheBattleSquare());
 
     // ---- The first battle: a step, a sword's kill, a spell from the list, the reward. -------
     host::BattleWorldOptions first;
@@ -251,5 +263,106 @@ TEST_F(BattleScenario, TheChatCommandStartsABattleAndTheFlightEndsIt) {
     EXPECT_FALSE(battles.InBattle());
     EXPECT_EQ(std::make_pair(g_dungeonX, g_dungeonY), std::make_pair(s::kStartX, s::kStartY));
 }
+
+// The run command's world: each of its characters walks in from the town with the gear and the
+// spells the world gives it, meets the battle of the pool's square, kills one orc with the weapon
+// in hand and the other with the dearest spell it knows, and is back in the dungeon.
+struct RunWorldFighter {
+    const char* name;
+    int row; // of the character list
+    int attackType;
+    bool ranged;
+    int spell;
+    int essenceCost;
+};
+
+void PrintTo(const RunWorldFighter& f, std::ostream* os) { *os << f.name; }
+
+class RunWorldBattle : public BattleScenario,
+                       public ::testing::WithParamInterface<RunWorldFighter> {
+protected:
+    void SetUp() override {
+        heroRow = GetParam().row;
+        BattleScenario::SetUp();
+    }
+    void AddCharacters() override {}
+    // The world as morvandel-host builds it from the run command's settings.
+    void InstallWorld(host::ScriptedHost& host) override {
+        if (!town) {
+            ASSERT_EQ(host::LoadHostSettings(
+                          std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", settings),
+                      std::vector<std::string>{});
+            town = std::make_unique<host::TownWorld>(settings.town, settings.playerIndex);
+        }
+        host::InstallSettingsWorld(host, chars, settings, town.get(), &world, &battles);
+    }
+
+    host::HostSettings settings;
+    std::unique_ptr<host::TownWorld> town;
+};
+
+TEST_P(RunWorldBattle, WeaponAndSpellWinTheAmbush) {
+    const RunWorldFighter& f = GetParam();
+    ASSERT_STREQ(g_ownChar.name, f.name);
+    ASSERT_NO_FATAL_FAILURE(WalkBelowTheBattleSquare());
+    host::BattleWorldOptions options;
+    options.foes = {{0, 5, 8, 3, 6, 0, false}, {0, 6, 7, 3, 6, 0, false}};
+    options.ownDamageMin = options.ownDamageMax = 6; // a blow, a shot or a spell kills
+    battles.SetOptions(options);
+    const int essence = g_ownChar.essence;
+    const int16_t uses = ItemSlotPtr(&g_ownChar, 3)->uses;
+    headless::KeyPress(VK_UP);
+    UntilOwnTurn();
+    EXPECT_EQ(g_attackType, f.attackType);
+
+    // The weapon on the orc ahead.
+    if (f.ranged) {
+        Point(5, 8);
+        ASSERT_TRUE(Run([] { return g_hoverBox.shown == 1; }));
+        ClickSquare(5, 8);
+    } else {
+        PressKey(VK_INSERT);
+    }
+    ASSERT_TRUE(Run([] { return !g_combatantPresent[10]; }));
+    ASSERT_TRUE(SettleBattle());
+    ASSERT_EQ(g_yourTurn, 1);
+
+    // The dearest spell heads the list.
+    headless::Click(590, 420);
+    ASSERT_TRUE(Run([] { return BattleSpellListOpen(); }));
+    headless::Click(300, 255);
+    headless::Click(300, 325); // Cast
+    ASSERT_TRUE(Run([] { return g_castMode == 1; }));
+    Point(6, 7);
+    ASSERT_TRUE(Run([] { return g_hoverBox.shown == 1; }));
+    ClickSquare(6, 7);
+    ASSERT_TRUE(Run([] { return g_currentScreen == SCR_DUNGEON && g_inBattle == 0; }));
+    Settle();
+
+    EXPECT_TRUE(Said("You earn 40 experience points and find 25 gold pieces."));
+    EXPECT_TRUE(Said("The orcs lie still. Only the lava hisses by the pool."));
+    EXPECT_EQ(std::make_pair(g_dungeonX, g_dungeonY), std::make_pair(s::kBattleX, s::kBattleY));
+    EXPECT_EQ(g_ownChar.essence, essence - f.essenceCost);
+    const std::vector<Bytes> commands = Sent(0x4F);
+    ASSERT_EQ(commands.size(), 2u);
+    if (f.ranged) {
+        EXPECT_EQ(commands[0], (Bytes{0x4F, 4, static_cast<uint8_t>(f.attackType), 5, 8}));
+    } else {
+        EXPECT_EQ(commands[0], (Bytes{0x4F, 1, static_cast<uint8_t>(f.attackType)}));
+    }
+    EXPECT_EQ(commands[1], (Bytes{0x4F, 5, static_cast<uint8_t>(f.spell), 0, 6, 7}));
+    // A flask is used up by the throw, a bow and a sword are not.
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 3)->uses, f.attackType == 5 ? uses - 1 : uses);
+    EXPECT_TRUE(server->Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, RunWorldBattle,
+    ::testing::Values(RunWorldFighter{"Aldric", 0, 0, false, 38, 15}, // sword, Assault
+                      RunWorldFighter{"Mira", 1, 5, true, 4, 29},     // oil flask, Fireball
+                      RunWorldFighter{"Thorn", 2, 11, true, 34, 40}), // bow, Avoid Contact
+    [](const ::testing::TestParamInfo<RunWorldFighter>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
+#include "town/chars/char_select.h"
 #include "world/dungeon/dungeon.h"
 #include "world/files/map_store.h"
 
@@ -97,12 +98,16 @@ protected:
 
     void Connect() { ConnectWorldSocket(window, addressName, *server); }
 
-    // The login, the character list and the first character's selection: the town map.
-    static void EnterTheTown() {
+    // The login, the character list and the selection of the character on `row`: the town map.
+    static void EnterTheTown(int row = 0) {
         MVDULogin("", "player", "secret");
         ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
         MVDUCharList();
         ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+        for (int i = 0; i < row; ++i) {
+            headless::KeyPress(VK_DOWN);
+            ASSERT_TRUE(Run([i] { return g_charHighlight == i + 1; }));
+        }
         headless::Click(500, 440);
         ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
     }

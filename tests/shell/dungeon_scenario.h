@@ -51,13 +51,17 @@ using Bytes = std::vector<uint8_t>;
 class DungeonScenario : public clienttest::ClientScenario {
 protected:
     void SetUp() override {
-        chars.Add(hero);
-        world.AddWanderer(host::DefaultWanderer());
+        AddCharacters();
         ClientScenario::SetUp();
         ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
         g_gameModuleLoaded = 1;
         SetTimer(window, 1, 10, nullptr); // the dungeon's timer trigger runs on it
-        ASSERT_NO_FATAL_FAILURE(EnterTheTown());
+        ASSERT_NO_FATAL_FAILURE(EnterTheTown(heroRow));
+    }
+    // The host's characters and wanderers, before it starts.
+    virtual void AddCharacters() {
+        chars.Add(hero);
+        world.AddWanderer(host::DefaultWanderer());
     }
     void InstallWorld(host::ScriptedHost& host) override {
         chars.Install(host);
@@ -142,6 +146,7 @@ protected:
     // The character the scenario plays, selected from the list before SetUp returns.
     host::CharSheet hero{
         .name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12};
+    int heroRow = 0; // the row of the character list chosen
     host::CharWorld chars;
     host::DungeonWorld world;
 };
