@@ -17,6 +17,7 @@
 #include "battle/anim_engine.h"
 #include "battle/battle.h"
 #include "common/char_record.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "lib/assets.h"
 #include "lib/can_writer.h"
@@ -24,23 +25,16 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/main_window.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
+
+#include "idle_cpu.h"
 
 namespace {
 
 constexpr int kSlot = 7;
 constexpr int kFrames = 1000;
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // The battle screen up once per process, from generated assets in a scratch directory.
 void BattleScreenUp() {
@@ -51,12 +45,12 @@ void BattleScreenUp() {
     std::filesystem::remove_all(dir);
     assetgen::GenerateAll(dir);
     std::filesystem::current_path(dir);
-    GetCurrentDirectory(260, g_startDirectory.data());
     headless::Install();
     kit::ResetKit();
     OpenResourceArchives();
     CreateInterfaceFonts();
     g_appActive = g_initDone = g_screenShown = 1;
+    RegisterBattleHostMessages();
     std::vector<uint8_t> start = {0x4C, 0, 5, 9, 1, 0, 0};
     for (int room = 0; room < 9; ++room) start.insert(start.end(), {0, 0, 1, 0});
     DispatchHostMessage(start.data(), static_cast<int>(start.size()));
@@ -149,31 +143,10 @@ BENCHMARK(BM_AnimationFrame)
 void BM_IdleBattleScreen(benchmark::State& state) {
     BattleScreenUp();
     g_battleEvents.Reset();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MainWndProc;
-    wc.lpszClassName = "Morvandel";
-    RegisterClass(&wc);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0,
-                                 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    g_mainWindow = window;
-    ShowWindow(window, SW_SHOW);
-    SetTimer(window, 1, 10, nullptr);
+    HWND window = OpenIdleGameWindow();
     g_currentScreen = SCR_BATTLE;
     g_frameWorkOn = 1;
-    double percent = 0;
-    for (auto _ : state) {
-        headless::UseRealTime(true);
-        headless::At(headless::NowMs() + 10000, [window] { PostMessage(window, WM_CLOSE, 0, 0); });
-        const double cpu = CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        RunMessageLoop();
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        percent = 100.0 * (CpuSeconds() - cpu) / wall;
-        state.SetIterationTime(wall);
-    }
-    state.counters["cpu_percent"] = percent;
-    state.SetLabel(percent < 1.0 ? "goal met (< 1% of a core)" : "GOAL MISSED (>= 1% of a core)");
+    MeasureIdleCpu(state, window);
 }
 BENCHMARK(BM_IdleBattleScreen)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,19 +1,21 @@
-// Bytes from the host through the link's receive state machine into the dispatcher, with the
-// battle screen, the arena lobby, the team choice or the arena screen current (by the last byte
-// of the input): after each message the battle's event queue is pumped empty, or the arena
-// scene runs a frame.
+// Bytes from the host through the link's receive state machine into the dispatcher; with the
+// battle screen current its event queue is pumped empty after each message, with the arena
+// screen current the arena's scene runs a frame.
 //
 // The first byte picks the form of the rest. Raw: the bytes are the wire, fed in reads whose
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
 // the bytes are messages (a one-byte length, 0 meaning a two-byte little-endian one, then the
 // payload), each framed by a second link and fed to the first, so that random payloads pass the
-// CRC and sequence tests and reach every handler at every length.
+// CRC and sequence tests and reach every handler at every length. The last byte also sets the
+// dungeon's state the messages meet: the screen (the battle's and the arena's among them), a
+// party, a script waiting for the host.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "arena/arena.h"
 #include "arena/arena_combat.h"
@@ -24,6 +26,7 @@
 #include "common/login_state.h"
 #include "common/program.h"
 #include "common/screens.h"
+#include "common/world_state.h"
 #include "lib/assets.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
@@ -33,36 +36,45 @@
 #include "shell/host_message_owners.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
+#include "world/dungeon/dungeon.h"
+#include "world/files/game_module.h"
+#include "world/script/script.h"
 
 namespace {
 
-constexpr int kScreens[] = {SCR_BATTLE, SCR_ARENA_LOBBY, SCR_TEAM_CHOICE, SCR_ARENA_BATTLE};
-
-void ResetClientState(int screen) {
+void ResetClientState() {
     g_exitMessage = nullptr;
     g_ownChar = CharRecord{};
     g_connectPending = 1;
     g_pingPending = 0;
     g_pingSequence = 0;
-    // A battle on, as the battle start leaves it, before the host says anything.
     g_battleEvents.Reset();
     ClearCombatants();
     g_battleParams = BattleParams{};
-    g_inBattle = 1;
+    g_inBattle = 0;
     g_yourTurn = 0;
-    g_currentScreen = SCR_BATTLE;
-    g_previousScreen = SCR_DUNGEON;
     ResetArenaLobby();
     ClearTeamChoicePlayers();
-    if (screen == SCR_ARENA_BATTLE) {
-        // An arena as the join answer opens it: block 0 of floor, the own player on (5, 5).
-        g_battleParams = BattleParams{0, 5, 5, 3, 7};
-        ResetArenaBlocks();
-        g_chosenTeam = 1;
-        EnterArena();
-    } else {
+}
+
+// A battle on, as the battle start leaves it, before the host says anything.
+void EnterBattleState() {
+    g_inBattle = 1;
+    g_currentScreen = SCR_BATTLE;
+    g_previousScreen = SCR_DUNGEON;
+}
+
+// The arena lobby, the team choice, or the arena screen as the join answer opens it: block 0 of
+// floor, the own player on (5, 5).
+void EnterArenaState(int screen) {
+    if (screen != SCR_ARENA_BATTLE) {
         g_currentScreen = screen;
+        return;
     }
+    g_battleParams = BattleParams{0, 5, 5, 3, 7};
+    ResetArenaBlocks();
+    g_chosenTeam = 1;
+    EnterArena();
 }
 
 // The arena screen's frame, 20 ms on, while it (or the equipment screen over it) is current.
@@ -84,6 +96,56 @@ void PumpBattle() {
         PumpBattleEvents();
         headless::AdvanceClock(1);
     }
+}
+
+// A trigger a party member's PtyTrigger finds, and one that asks the host, for the wait.
+void InstallTriggers() {
+    // IF flag 1 asked of the host, else END 0; TELEPORT 18 to (3, 4); a text; END 1.
+    const std::vector<uint8_t> code = {0x01, 0x0E, 0x00, 130,  0x01, 0x00, 18,   3,
+                                       4,    120,  0x01, 0x00, 0x00, 0x01, 0x00, 0x00};
+    g_gameModule.scriptCode = code;
+    g_gameModule.scriptCode.push_back(0);
+    g_gameModule.codeSize = static_cast<uint32_t>(code.size());
+    g_gameModule.triggers = {ScriptTrigger{0, 0, 0, 0, static_cast<int32_t>(code.size()), 1},
+                             ScriptTrigger{5, 4, 0, 0, static_cast<int32_t>(code.size()), 1}};
+    g_gameModule.triggerCount = 2;
+    g_gameModule.levelCount = 1;
+}
+
+// Bits 0..1 the screen, 2 a party, 3 a script waiting for the host (4 its continuation), 5..6
+// the level; with bit 7 bits 0..1 pick instead the battle screen, the arena lobby, the team
+// choice or the arena screen.
+void SetDungeonState(uint8_t world) {
+    static constexpr int kScreens[4] = {SCR_TOWN_MAP, SCR_DUNGEON, SCR_NPC_TALK, SCR_EQUIPMENT};
+    g_currentScreen = kScreens[world & 3];
+    g_previousScreen = SCR_DUNGEON;
+    g_inParty = (world & 4) != 0;
+    g_ownPartySlot = 0;
+    for (size_t i = 0; i < g_party.size(); ++i)
+        g_party[i].playerIndex = g_inParty && i < 2 ? static_cast<int32_t>(i + 3) : -1;
+    g_dungeonX = 5;
+    g_dungeonY = 5;
+    g_dungeonLevel = (world >> 5) & 3;
+    g_facing = 1;
+    g_suspendedScript = SuspendedScript{};
+    g_pendingContinuation = kContinueNone;
+    g_dungeonFlags = {};
+    if (world & 8) {
+        // Stepping north onto (5, 4) asked the host about flag 1.
+        SetCharFlag(g_ownChar, 1, true);
+        g_inParty = 1;
+        g_party[0].playerIndex = 3;
+        g_party[1].playerIndex = 4;
+        RunScriptTrigger(5, 4, 0, 1, 1);
+        g_pendingContinuation = (world & 16) ? kContinueNorthEntry : kContinueResume;
+    }
+    if ((world & 0x80) == 0) return;
+    static constexpr int kOtherScreens[4] = {SCR_BATTLE, SCR_ARENA_LOBBY, SCR_TEAM_CHOICE,
+                                             SCR_ARENA_BATTLE};
+    if (kOtherScreens[world & 3] == SCR_BATTLE)
+        EnterBattleState();
+    else
+        EnterArenaState(kOtherScreens[world & 3]);
 }
 
 void FeedRaw(VQLink& link, std::span<const uint8_t> wire, size_t readSize) {
@@ -133,20 +195,22 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
     kit::ResetKit();
+    // Every owner's handlers, as the program claims them at start.
+    RegisterHostMessageOwners();
     // The battle start reads its pictures and animation files from the start directory.
     fuzz::ScratchDir scratch("link_dispatch");
     assetgen::GenerateAll(".");
     OpenResourceArchives();
     CreateInterfaceFonts();
     g_appActive = 1;
-    // Every owner's handlers, as the program claims them at start.
-    RegisterHostMessageOwners();
+    InstallTriggers();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    ResetClientState(kScreens[data[size - 1] % 4]);
+    ResetClientState();
+    SetDungeonState(data[size - 1]);
     VQLink& link = FreshLink(0);
     const std::span<const uint8_t> rest(data + 1, size - 1);
     if ((data[0] & 1) == 0) {

@@ -36,24 +36,27 @@ CROSSINGS = {
     ('town', 'world/files/map_store.h'),
     # The equipment screen goes back to the dungeon, the battle or the arena it was opened over,
     # redraws the own party slot there and sets the battle's attack type by the weapon; the spell
-    # book's pointing hands turn as the battle's cells do.
+    # book's pointing hands turn as the battle's cells do; a refused tavern a script sent the
+    # player to ends the dungeon's wait.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),
-    # The character sheet draws the card's caption tabs and texts.
+    # The character sheet draws the card's caption tabs and texts; the automap colours the
+    # other users' markers by class as the card colours their names.
     ('world', 'town/chars/char_card.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),
-    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way.
+    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way
+    # (CheckEncounter builds the block with BuildBattleArena and sends the request; EndBattle
+    # calls ReturnToDungeonScreen, both deaths LeaveDungeon).
     ('world', 'battle/battle.h'),
     ('battle', 'world/dungeon/dungeon.h'),
-    # The battle's character sheet shows the card's fields, as the world's does.
+    # The battle's character sheet draws the card's caption tabs and texts.
     ('battle', 'town/chars/char_card.h'),
-    # The arena shares the battle's combatant slots, its animation loader and palette (the
-    # pieces both use, apart from the rest of the battle), starts without the dungeon's party and
-    # colours the players' names by class as the character card does.
+    # The arena shares the battle's combatant slots, its animation loader and palette and its
+    # casting state, starts without the dungeon's party and colours the players' names by class
+    # as the character card does.
     ('arena', 'battle/battle.h'),
-    ('arena', 'battle/battle_shared.h'),
     ('arena', 'world/dungeon/dungeon.h'),
     ('arena', 'town/chars/char_card.h'),
 }

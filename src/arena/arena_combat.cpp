@@ -50,8 +50,8 @@ struct Box {
     int minx, maxx, miny, maxy;
     bool Contains(int x, int y) const { return x >= minx && x <= maxx && y >= miny && y <= maxy; }
 };
-constexpr Box kWeaponButton{565, 621, 322, 386};
-constexpr Box kSpellButton{565, 621, 395, 459};
+constexpr Box kWeaponBox{565, 621, 322, 386};
+constexpr Box kSpellBox{565, 621, 395, 459};
 constexpr Box kEquipmentButton{342, 381, 400, 447};
 constexpr Box kButtonNine{293, 332, 400, 447};
 constexpr Box kMessageTargetLine{408, 552, 313, 327};
@@ -417,7 +417,7 @@ void ArenaScreenClick(int x, int y) {
         if (g_arenaSpellList->Click(x, y)) DeleteArenaSpellList();
         return;
     }
-    if (kWeaponButton.Contains(x, y)) {
+    if (kWeaponBox.Contains(x, y)) {
         AbortArenaSpellIfCasting();
         if (RangedWeapon()) {
             ShowGameMessage("You currently have a range weapon equipped. Click on the target "
@@ -429,7 +429,7 @@ void ArenaScreenClick(int x, int y) {
         }
         return;
     }
-    if (kSpellButton.Contains(x, y)) {
+    if (kSpellBox.Contains(x, y)) {
         AbortArenaSpellIfCasting();
         PressButton(7);
         OpenArenaSpellList();
@@ -492,7 +492,7 @@ void ArenaCastClick(int x, int y) {
         g_lastSpell = -1;
         return;
     }
-    if (!kSpellButton.Contains(x, y) || !MoveTimerReady() || !TimerElapsed(&g_arenaAttackTimer) ||
+    if (!kSpellBox.Contains(x, y) || !MoveTimerReady() || !TimerElapsed(&g_arenaAttackTimer) ||
         g_arenaPendingMoves >= 2)
         return;
     const SpellType* type = FindSpell(g_lastSpell);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "arena/arena_map.h"
-#include "battle/battle_shared.h"
+#include "battle/battle.h"
 #include "toolkit/util/util.h"
 
 extern ArenaPoint g_arenaTarget; // x -1 when none

@@ -13,7 +13,7 @@
 #include "arena/arena_panels.h"
 #include "arena/arena_scene.h"
 #include "arena/team_choice.h"
-#include "battle/battle_shared.h"
+#include "battle/battle.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "link/dispatch.h"

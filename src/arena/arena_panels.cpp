@@ -7,7 +7,7 @@
 #include "arena/arena_combat.h"
 #include "arena/arena_draw.h"
 #include "arena/arena_scene.h"
-#include "battle/battle_shared.h"
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/program.h"
 #include "common/screens.h"

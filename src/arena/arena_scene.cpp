@@ -6,7 +6,7 @@
 
 #include "arena/arena_combat.h"
 #include "arena/arena_panels.h"
-#include "battle/battle_shared.h"
+#include "battle/battle.h"
 #include "common/program.h"
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/cursor.h"

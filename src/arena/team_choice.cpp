@@ -10,7 +10,7 @@
 #include "arena/arena_map.h"
 #include "arena/arena_panels.h"
 #include "arena/arena_scene.h"
-#include "battle/battle_shared.h"
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/program.h"
 #include "common/screens.h"

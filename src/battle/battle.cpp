@@ -1,9 +1,10 @@
-// The battle's calls from the shell and its claims of the host's messages.
-
+// The battle as the shell and the other subsystems call it, and its claims of the host's
+// messages.
 #include "battle/battle.h"
 
 #include <array>
 
+#include "common/screens.h"
 #include "common/world_state.h"
 #include "link/dispatch.h"
 
@@ -29,6 +30,10 @@ void BattleFrame() {
     BattleHoverTick();
 }
 
+void RedrawOwnBattlePanel() {
+    if (g_currentScreen == SCR_BATTLE) DrawPartyPanel(g_ownPartySlot, 1);
+}
+
 void RegisterBattleHostMessages() {
     static constexpr std::array<HostMessageClaim, 8> kClaims{{
         {0x34, HandleBatReward},
@@ -41,6 +46,4 @@ void RegisterBattleHostMessages() {
         {0x52, HandlePtyVitals},
     }};
     ClaimHostMessages(kClaims);
-    // The request's sender sits below the battle: it reaches the room builder through this.
-    g_buildBattleArena = BuildBattleArena;
 }

@@ -60,12 +60,16 @@ const char* EffectSlotFile(int slot);
 const char* ClassAnimFileName(int charClass);
 
 int GetItemRange(int itemId);
+int GetEquippedWeaponRange();
 
 extern std::array<int32_t, kMonsterTypes> g_foeCounts;
 
 extern int32_t g_yourTurn;
 extern int32_t g_actionsUsed;
 extern int32_t g_mayFlee;
+extern int32_t g_castMode;
+extern int16_t g_castSpell;
+extern int32_t g_lastSpell; // -1 at start, kept between battles
 extern int32_t g_animBusy;
 // Set when a script battle ended in the award: the square's battle-won trigger runs.
 extern int32_t g_wonScriptBattle;

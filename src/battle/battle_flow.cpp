@@ -231,7 +231,7 @@ void HandleBatStart(const uint8_t* p, int /*length*/) {
         g_battleRequested = 0;
         return;
     }
-    if (g_currentScreen == SCR_MAP_VIEWER) CloseMapViewer();
+    if (g_currentScreen == SCR_MAP_VIEWER) ShutMapViewer();
     g_foeCounts.fill(0);
     g_inBattle = 1;
     g_battleRequested = 0;

@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kWeaponButtonIndex = 7;
 constexpr int kSheetLeft = 10, kSheetBottom = 284, kSheetWidth = 294, kSheetHeight = 274;
-constexpr int kCaption = 251, kValue = 255;
+constexpr int kCaption = 251;
 constexpr int kWeaponSlot = 3;
 
 std::array<uint8_t, kSheetWidth * kSheetHeight> g_sheetBackground{};
@@ -231,52 +231,6 @@ bool PrepareSpellTip() {
     if (g_lastSpell < 0 || !KnowsSpell(g_lastSpell)) return false;
     std::snprintf(g_tipText, sizeof g_tipText, "Last Spell: %s", SpellName(g_lastSpell));
     return true;
-}
-
-std::vector<CaptionField> SheetFields(const CharRecord& r) {
-    const auto pair = [](int a, int b) { return std::to_string(a) + " / " + std::to_string(b); };
-    std::vector<CaptionField> f = {
-        {13, 28, 38, kCaption, "Name"},
-        {173, 28, 38, kCaption, "Slogan"},
-        {13, 48, 38, kCaption, "Guild"},
-        {173, 48, 58, kCaption, "Birthday"},
-        {13, 68, 38, kCaption, "Gold"},
-        {173, 68, 38, kCaption, "Exp."},
-        {13, 88, 42, kCaption, "Health"},
-        {13, 108, 42, kCaption, "M.E."},
-        {13, 137, 40, kCaption, "Level"},
-        {171, 87, 54, kCaption, "Strength"},
-        {171, 107, 54, kCaption, "Constitution"},
-        {171, 127, 54, kCaption, "Dexterity"},
-        {171, 147, 54, kCaption, "Wisdom"},
-        {171, 167, 54, kCaption, "Resistance"},
-        {17, 205, 35, kCaption, "Skills"},
-        {53, 185, 46, kCaption, "Warrior"},
-        {111, 185, 30, kCaption, "Qustr"},
-        {153, 185, 24, kCaption, "Sct."},
-        {188, 185, 24, kCaption, "Brig"},
-        {223, 185, 30, kCaption, "WarMg"},
-        {263, 185, 32, kCaption, "Mystic"},
-        {61, 28, 100, kValue, RecordText(r.name)},
-        {221, 28, 74, kValue, RecordText(r.slogan)},
-        {61, 48, 100, kValue, RecordText(r.guild)},
-        {241, 48, 54, kValue, FormatBirthday(r)},
-        {61, 68, 100, kValue, std::to_string(r.gold)},
-        {221, 68, 74, kValue, std::to_string(r.experience)},
-        {65, 88, 70, kValue, pair(r.health, r.maxHealth)},
-        {65, 108, 70, kValue, pair(r.essence, r.maxEssence)},
-        {63, 137, 55, kValue, std::to_string(r.level)},
-        {235, 87, 60, kValue, FormatAttribute(r.strength, r.strengthBonus)},
-        {235, 107, 60, kValue, FormatAttribute(r.constitution, r.constitutionBonus)},
-        {235, 127, 60, kValue, FormatAttribute(r.dexterity, r.dexterityBonus)},
-        {235, 147, 60, kValue, FormatAttribute(r.wisdom, r.wisdomBonus)},
-        {235, 167, 60, kValue, FormatAttribute(r.resistance, r.resistanceBonus)},
-        {13, 165, 148, kValue, FormatIdentity(r)},
-    };
-    constexpr int16_t kLevelX[6] = {67, 117, 155, 190, 233, 269};
-    for (int i = 0; i < 6; ++i)
-        f.push_back({kLevelX[i], 205, 20, kValue, std::to_string(r.classLevels[i])});
-    return f;
 }
 
 } // namespace
@@ -798,7 +752,7 @@ void RestoreSheetBackground() {
 }
 
 void DrawCharacterSheet(const CharRecord& record, int show) {
-    DrawCaptionFields(SheetFields(record));
+    DrawCaptionFields(BattleSheetFields(record));
     g_captionColour = kCaption;
     if (show) Paste(10, 304, 10, 284);
 }

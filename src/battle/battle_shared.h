@@ -1,8 +1,8 @@
 #pragma once
 // What the party battle shares with the arena and the town: the combatant slots with their
 // animation files and turned cell copies, the shared palette manager, the attack types, the
-// standing draw of a combatant, the clean-up of a battle, the spell pick list and the turning of
-// square cells.
+// turning of square cells, the standing draw of a combatant, the clean-up of a battle, and the
+// spell pick list.
 
 #include <array>
 #include <cstdint>
@@ -63,16 +63,6 @@ void ResetAttackType();
 void CycleAttackType();
 // The attack type box; show copies it to the display.
 void DrawAttackType(int show);
-
-// ---- Casting and reach ------------------------------------------------------------------------
-
-// 1 while a spell's target is being chosen, with the spell in g_castSpell.
-extern int32_t g_castMode;
-extern int16_t g_castSpell;
-// The spell of the spell button; -1 at start, kept between battles.
-extern int32_t g_lastSpell;
-// The range of the weapon in the own weapon hand.
-int GetEquippedWeaponRange();
 
 // ---- Animation files ---------------------------------------------------------------------------
 

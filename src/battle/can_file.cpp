@@ -1,4 +1,4 @@
-// Animation files, the shared palette manager, cell turns and the line stepper.
+// Animation files, the shared palette manager and the line stepper.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -299,7 +299,7 @@ void InitSharedPalette(int scanScreen) {
         if (used[i] || i >= 244) reserve(i);
 }
 
-// ---- Cells and lines ---------------------------------------------------------------------------
+// ---- Lines -------------------------------------------------------------------------------------
 
 void LineStepper::Init(int fromX, int fromY, int toX, int toY) {
     x = fromX;

@@ -38,3 +38,6 @@ enum : int {
 // Owned by the screen manager; both -1 at start.
 extern int g_currentScreen;
 extern int g_previousScreen;
+
+// The dungeon, its sub-screens and the battle, or the equipment screen opened from one of them.
+int IsInDungeonScreens();

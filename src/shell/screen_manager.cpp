@@ -142,13 +142,6 @@ void SubScreenPattern(int n, int left, int right, int top, int bottom) {
 
 } // namespace
 
-int IsInDungeonScreens() {
-    const int s = g_currentScreen;
-    if (s == SCR_DUNGEON || s == SCR_BATTLE || s == SCR_NPC_TALK || s == SCR_MAP_VIEWER) return 1;
-    return s == SCR_EQUIPMENT &&
-           (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
-}
-
 void ShellSwitchScreen(int n) {
     SetCurrentDirectory(g_startDirectory.data());
     if (g_currentScreen == SCR_MAP_VIEWER) ShutMapViewer();

@@ -47,11 +47,9 @@ std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
 HMODULE g_richEditLibrary = nullptr;
-int32_t g_screenBuffer = 0;
 uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
-int32_t g_gameModuleLoaded = 0;
 
 namespace {
 
@@ -223,6 +221,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (ReplaceUpdater(exitCode)) return exitCode;
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
+    CrtSrand(static_cast<unsigned>(CalendarTime()));
     g_startDirectory.fill(0);
     const DWORD n = GetCurrentDirectory(260, g_startDirectory.data());
     if (n == 0 || n > 260) {

@@ -17,7 +17,6 @@ extern HMODULE g_richEditLibrary;
 extern int32_t g_quitRequested;
 // Automatic updates are on: every start not made by the updater is handed to it.
 extern int32_t g_updateCheck;
-extern int32_t g_gameModuleLoaded;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 void SpawnUpdater();

@@ -70,8 +70,9 @@ TEST(ArenaHostSettings, TheRunCommandsLobbyShowsTheSelectedCharacter) {
     ASSERT_NE(server, nullptr);
     host::CharWorld chars;
     host::TownWorld town(s.town, s.playerIndex);
+    host::DungeonWorld dungeon;
     host::BattleWorld battles;
-    host::InstallSettingsWorld(*server, chars, s, &town, &battles);
+    host::InstallSettingsWorld(*server, chars, s, &town, &dungeon, &battles);
     host::ArenaWorldOptions options;
     options.world = s.arena;
     host::ArenaWorld arena(options);

@@ -15,28 +15,40 @@
 #include "battle/combat.h"
 #include "common/char_record.h"
 #include "common/items.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "host/frame_codec.h"
 #include "lib/assets.h"
 #include "lib/can_writer.h"
+#include "link/client_link.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "town/chars/char_select.h"
+#include "world/screen_switch.h"
 
 namespace battletest {
 
 using Bytes = std::vector<uint8_t>;
+
+// The battle's host messages, claimed once in the process before any case runs.
+class BattleClaims : public ::testing::Environment {
+public:
+    void SetUp() override {
+        RegisterBattleHostMessages();
+        RegisterCharsHostMessages(); // the character refresh
+    }
+};
+[[maybe_unused]] inline ::testing::Environment* const kBattleClaims =
+    ::testing::AddGlobalTestEnvironment(new BattleClaims);
 
 // The payload of the frame the link built last.
 inline Bytes LastSent() {
@@ -180,20 +192,10 @@ inline Bytes MovePayload(int kind, int facing, int x, int y, int slot) {
 class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/battle/" + info->test_suite_name() + "." +
-              info->name();
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("battle", oldCwd);
         headless::Install();
         kit::ResetKit();
-        // The shell's screen switch behind SwitchScreen, and the claims of the battle and of the
-        // character refresh (each case runs in its own process, so they are made once in it).
-        InstallProgramCalls();
-        RegisterBattleHostMessages();
-        RegisterCharsHostMessages();
+        SetProgramCalls({.switchScreen = SwitchScreenAsTheShell});
         ASSERT_EQ(OpenResourceArchives(), nullptr);
         CreateInterfaceFonts();
         g_appActive = 1;

@@ -220,8 +220,8 @@ TEST_F(MessagesTest, DeathByABlowFreesTheBattleAndGoesToTown) {
     EXPECT_EQ(g_ownChar.health, 40);
     EXPECT_EQ(g_battlePending, 0);
     EXPECT_EQ(g_dungeonX, 2);
-    EXPECT_EQ(LastSent(), (Bytes{0x30, 2, 3, 1, 1}));
-    EXPECT_NE(g_currentScreen, SCR_BATTLE);
+    EXPECT_EQ(LastSent(), (Bytes{0x10, 0, 0, 0, 0})) << "the player left the dungeon";
+    EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     // The next battle starts clean.
     Start(1, 1, 1, 4);
     EXPECT_EQ(CountCombatants(), 12);

@@ -1,7 +1,6 @@
 // The battle screen: reach, actions and their costs, flight, the flask, keys, tooltips, the sheet,
 // the panels, the way to the equipment screen and back, and the spell pick list.
 #include "battle_fixture.h"
-#include "shell/main_window.h"
 #include "toolkit/ui/hover_label.h"
 #include "town/chars/equipment.h"
 #include "world/dungeon/dungeon.h"
@@ -125,8 +124,8 @@ TEST_F(ScreenTest, ALavaStepKillsAtOnce) {
     Send(BatStartPayload(5, 8, 1, 0, 0, &block));
     OwnTurn(1);
     Pad(1);
-    EXPECT_NE(g_currentScreen, SCR_BATTLE);
-    EXPECT_EQ(LastSent(), (Bytes{0x33, 1}));
+    EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
+    EXPECT_EQ(LastSent(), (Bytes{0x10, 0, 0, 0, 0})) << "the player left the dungeon";
     EXPECT_EQ(g_ownChar.health, 40);
     EXPECT_EQ(g_dungeonX, 2);
     EXPECT_EQ(g_dungeonLevel, 1);
@@ -163,26 +162,26 @@ TEST_F(ScreenTest, TheFlasksLastUseEmptiesTheHand) {
 TEST_F(ScreenTest, KeysReachTheBattlesShortcuts) {
     Start(5, 6, 1, 0);
     g_attackType = 13;
-    RouteKeyDown(VK_DELETE);
+    BattleKey(VK_DELETE);
     EXPECT_EQ(g_attackType, 14);
-    RouteKeyDown(VK_DECIMAL);
+    BattleKey(VK_DECIMAL);
     EXPECT_EQ(g_attackType, 15);
     OwnTurn(4);
-    RouteKeyDown(VK_NUMPAD7);
+    BattleKey(VK_HOME); // keypad 7, as the window hands it on
     EXPECT_EQ(LastSent(), (Bytes{0x4F, 0, 5, 5, 6, 4}));
     PumpAll();
-    RouteKeyDown(VK_PRIOR);
+    BattleKey(VK_PRIOR);
     EXPECT_EQ(LastSent(), (Bytes{0x4F, 0, 4, 5, 6, 1}));
     PumpAll();
-    RouteKeyDown(VK_UP);
+    BattleKey(VK_UP);
     EXPECT_EQ(LastSent(), (Bytes{0x4F, 0, 0, 5, 5, 1}));
     PumpAll();
-    RouteKeyDown(VK_INSERT);
+    BattleKey(VK_INSERT);
     EXPECT_EQ(LastSent(), (Bytes{0x4F, 1, 15}));
     PumpAll();
     // Escape aborts a spell that waits for its target; the right button on the spell button too.
     g_castMode = 1;
-    RouteKeyDown(VK_ESCAPE);
+    AbortSpellIfCasting(); // Escape
     EXPECT_EQ(g_castMode, 0);
     EXPECT_EQ(LastMessage(), "Aborting spell.");
     g_castMode = 1;
@@ -262,8 +261,7 @@ TEST_F(ScreenTest, TheInventoryLeavesForTheEquipmentScreenAndComesBack) {
     // Messages meanwhile wait for the battle screen; a turn still counts.
     Send({0x34, 1, 0, 0, 0, 2, 0, 0, 0});
     EXPECT_EQ(g_battleEvents.Count(), 1);
-    const EquipRect& exit = g_equipSlots[EQUIP_SLOT_EXIT]; // the equipment screen's exit
-    EquipMouseDown((exit.x1 + exit.x2) / 2, (exit.y1 + exit.y2) / 2);
+    EquipMouseDown(370, 450); // the equipment screen's exit
     EXPECT_EQ(g_currentScreen, SCR_BATTLE);
     ASSERT_NE(g_textWindow, nullptr);
     EXPECT_EQ(g_canSlots[kLastCombatantSlot].Loaded(), true);

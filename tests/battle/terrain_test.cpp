@@ -1,6 +1,5 @@
 // The battle block from the dungeon map, floors, walls and corners, and combatants' squares.
 #include "battle_fixture.h"
-#include "link/senders.h"
 #include "world/dungeon/dungeon.h"
 #include "world/files/game_module.h"
 
@@ -200,27 +199,6 @@ TEST_F(TerrainTest, ALargeMonsterAtTheEdgeIsRemovedWithinTheGrid) {
     RemoveCombatant(5);
     EXPECT_EQ(g_battleOccupied[11][11], 0);
     EXPECT_FALSE(g_combatantPresent[5]);
-}
-
-} // namespace
-
-namespace {
-
-// The request's sender reaches the room builder, which the battle's registration hands it.
-TEST_F(TerrainTest, TheRequestCarriesTheBuiltBlockAndFacing) {
-    // The party on (5, 5) stepped east: the battle's up is the map's east, and the top-left room
-    // shows the square (6, 4), lava here.
-    g_levelMap.fill(0);
-    MapSquare(6, 4)[2] = 3;
-    g_dungeonX = 5;
-    g_dungeonY = 5;
-    g_lastStepDirection = 2;
-    g_facing = 3;
-    MVDUBatRequest(0x0A0B0C0D, 0x0102);
-    Bytes expected = {0x4B, 2, 0x0D, 0x0C, 0x0B, 0x0A, 2, 1};
-    expected.insert(expected.end(), g_battleBlock.begin(), g_battleBlock.end());
-    EXPECT_EQ(LastSent(), expected);
-    EXPECT_EQ(expected[8 + 2], 3);
 }
 
 } // namespace

@@ -126,8 +126,8 @@ TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
                                         "carry = Aldric, 3, 1, 0\n",
                                         world)
                     .empty());
-    server = StartHost("desktop-battle", [&](host::ScriptedHost& h) {
-        host::InstallSettingsWorld(h, chars, world, nullptr, &battles);
+    auto server = StartHost("desktop-battle", [&](host::ScriptedHost& h) {
+        host::InstallSettingsWorld(h, chars, world, nullptr, nullptr, &battles);
     });
     ASSERT_TRUE(server);
     PointAtHost(*server);

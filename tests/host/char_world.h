@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/scripted_host.h"
+#include "lib/module_gen.h"
 
 namespace host {
 
@@ -29,7 +30,9 @@ struct CharSheet {
     int16_t strength = 12, constitution = 11, dexterity = 10, resistance = 9, wisdom = 8;
     int32_t health = 20, maxHealth = 20, essence = 10, maxEssence = 10;
     int32_t experience = 0;
-    uint8_t dungeonX = 1, dungeonY = 1, dungeonLevel = 1, dungeonFacing = 3;
+    // Every character starts on the generated module's start square, facing north.
+    uint8_t dungeonX = assetgen::sample::kStartX, dungeonY = assetgen::sample::kStartY;
+    uint8_t dungeonLevel = assetgen::sample::kEntryHall, dungeonFacing = 1;
     int16_t modulePoints = 0;
     // Item slots 0 to 36 (3 the weapon hand, 17 on the pack) and the known spells.
     struct Item {

@@ -37,6 +37,27 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
 
 namespace {
 
+// "" when the wanderer line is good, else what is wrong with it.
+std::string ParseWanderer(std::string_view value, uint16_t defaultIndex, Wanderer& w) {
+    const std::vector<std::string_view> f = Split(value, ',');
+    if (f.size() < 5 || f.size() > 6)
+        return "a wanderer is NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]";
+    if (f[0].empty() || f[0].size() > 16) return "a wanderer's name has 1 to 16 characters";
+    int64_t n[5] = {0, 0, 0, 0, defaultIndex};
+    const int64_t high[5] = {5, 6, 1, 8, 209};
+    for (size_t i = 1; i < f.size(); ++i)
+        if (!Number(f[i], 0, high[i - 1], n[i - 1]))
+            return "bad wanderer field: " + std::string(f[i]);
+    w = DefaultWanderer();
+    w.name = std::string(f[0]);
+    w.charClass = static_cast<uint8_t>(n[0]);
+    w.race = static_cast<uint8_t>(n[1]);
+    w.gender = static_cast<uint8_t>(n[2]);
+    w.portrait = static_cast<uint8_t>(n[3]);
+    w.index = static_cast<uint16_t>(n[4]);
+    return "";
+}
+
 // "" when the character line is good, else what is wrong with it.
 std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
     const std::vector<std::string_view> f = Split(value, ',');
@@ -98,7 +119,7 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.characters.push_back(std::move(sheet));
             else
                 errors.push_back(where + problem);
-        } else if (key == "carry" || key == "spells") {
+        } else if (key == "carry" || key == "knows" || key == "essence") {
             const std::vector<std::string_view> f = Split(value, ',');
             CharSheet* sheet = nullptr;
             for (CharSheet& c : settings.characters)
@@ -119,6 +140,12 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 }
                 sheet->items.push_back({static_cast<uint8_t>(n[0]), static_cast<int16_t>(n[1]),
                                         static_cast<uint8_t>(n[2]), static_cast<int16_t>(n[3])});
+            } else if (key == "essence") {
+                if (f.size() != 2 || !Number(f[1], 0, 30000, n[0])) {
+                    errors.push_back(where + "essence is NAME, AMOUNT (0..30000)");
+                    continue;
+                }
+                sheet->essence = sheet->maxEssence = static_cast<int32_t>(n[0]);
             } else {
                 bool good = f.size() >= 2 && f.size() <= 31;
                 std::vector<int16_t> ids;
@@ -127,7 +154,7 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                     ids.push_back(static_cast<int16_t>(n[0]));
                 }
                 if (!good) {
-                    errors.push_back(where + "spells are NAME, ID [, ID ...] with ids 1..70");
+                    errors.push_back(where + "known spells are NAME, ID [, ID ...] with ids 1..70");
                     continue;
                 }
                 sheet->spells = std::move(ids);
@@ -136,6 +163,14 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
             settings.battleCommand = std::string(value);
         } else if (key == "greeting") {
             settings.greeting = std::string(value);
+        } else if (key == "wanderer") {
+            Wanderer w;
+            const auto index = static_cast<uint16_t>(7 + settings.wanderers.size());
+            const std::string problem = ParseWanderer(value, index, w);
+            if (problem.empty())
+                settings.wanderers.push_back(std::move(w));
+            else
+                errors.push_back(where + problem);
         } else if (key == "player-index") {
             int64_t index;
             if (Number(value, 0, 209, index))
@@ -164,7 +199,11 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings, TownWorld* town,
-                                                BattleWorld* battles) {
+                                                DungeonWorld* dungeon, BattleWorld* battles) {
+    if (dungeon) {
+        for (const Wanderer& w : settings.wanderers) dungeon->AddWanderer(w);
+        dungeon->Install(host);
+    }
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);

@@ -7,9 +7,12 @@
 //   character = NAME, CLASS, RACE, GENDER, PORTRAIT [, LEVEL [, GOLD]]   (repeatable)
 //   greeting = TEXT                        a text line after the first character list
 //   player-index = N                       the own player index of the login answer, 0..209
-//   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the
-//                                          weapon hand, 17..36 the pack), item id, kind, uses
-//   spells = NAME, ID [, ID ...]           the spells a character knows (ids 1..70, up to 30)
+//   wanderer = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]   a user walking a round in the
+//                                          entry hall (repeatable; index 0..209, default 7 up)
+//   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
+//                                          hand, 17..36 the pack), item id, item kind, uses
+//   knows = NAME, ID [, ID ...]            the spells a character knows (ids 1..70, up to 30)
+//   essence = NAME, AMOUNT                 a character's magical essence, full (default 10)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //   arena-player, arena-game, arena-foe, arena-move-period, arena-match-seconds
 //                                          the team arena's lobby and matches: host/arena_world.h
@@ -30,6 +33,7 @@
 #include "host/battle_world.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
+#include "host/dungeon_world.h"
 #include "host/mail_world.h"
 #include "host/scripted_host.h"
 #include "host/town_world.h"
@@ -42,6 +46,7 @@ struct HostSettings {
     std::vector<CharSheet> characters;
     std::string greeting;
     uint16_t playerIndex = 1;
+    std::vector<Wanderer> wanderers;
     std::string battleCommand;
     ArenaSettings arena;
     TownSettings town;
@@ -63,12 +68,14 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
 // the first character list, the town's trade and taverns when `town` is given (made from the
-// settings' town lines), the battles asked for and the battle command when `battles` is, the card
-// game and the mail (returned, for tests to look at). `chars`, `town` and `battles` must outlive
-// the host's handlers; characters `chars` already holds by name are not added again.
+// settings' town lines), the card game and the mail (returned, for tests to look at); with a
+// dungeon world its wanderers, with `battles` the battles asked for and the battle command.
+// `chars`, `town`, `dungeon` and `battles` must outlive the host's handlers; characters `chars`
+// already holds by name are not added again.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings,
                                                 TownWorld* town = nullptr,
+                                                DungeonWorld* dungeon = nullptr,
                                                 BattleWorld* battles = nullptr);
 
 } // namespace host

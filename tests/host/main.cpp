@@ -6,13 +6,14 @@
 // Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
 // a time; a client that reconnects starts a new stream. The world: logins are checked against
 // the settings' accounts (any login without accounts), pings are answered, text lines come back,
-// the character list, creation, deletion and selection work on the settings' characters, and the
-// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s, and
-// the mailboxes keep their letters (host/mail_world.h). Battles asked for by the client's
-// dungeon, or by the settings' battle command typed as a chat line, are fought against the host's
-// monsters; the team arena's lobby, games and matches are host/arena_world.h, its opponent acting
-// once a second. The settings file format is described in host/host_settings.h;
-// tests/host/run_world.settings is the world of the run command. For example:
+// the character list, creation, deletion and selection work on the settings' characters, the
+// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s, the
+// mailboxes keep their letters (host/mail_world.h), and the settings' wanderers walk their round
+// in the dungeon's entry hall. Battles asked for by the client's dungeon, or by the settings'
+// battle command typed as a chat line, are fought against the host's monsters; the team arena's
+// lobby, games and matches are host/arena_world.h, its opponent acting once a second. The
+// settings file format is described in host/host_settings.h; tests/host/run_world.settings is
+// the world of the run command. For example:
 //
 //   account = tester secret
 //   character = Aldric, 0, 0, 0, 2
@@ -64,8 +65,11 @@ int main(int argc, char** argv) {
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
     host::TownWorld town(settings.town, settings.playerIndex);
+    host::DungeonWorld dungeon;
+    // The wanderers walk on their own here, one step every second and a half.
+    dungeon.StepOnClientMoves(false);
     host::BattleWorld battles;
-    host::InstallSettingsWorld(server, chars, settings, &town, &battles);
+    host::InstallSettingsWorld(server, chars, settings, &town, &dungeon, &battles);
     host::ArenaWorldOptions arenaOptions;
     arenaOptions.world = settings.arena;
     host::ArenaWorld arena(arenaOptions);
@@ -79,10 +83,11 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
-    // The patrons of the tavern the player is in come and go every few seconds; the arena's
-    // opponent acts once a second.
+    // The wanderers step every second and a half; the patrons of the tavern the player is in come
+    // and go every five seconds; the arena's opponent acts once a second.
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (tick % 15 == 0) dungeon.Tick(server);
         if (tick % 50 == 0) town.Tick(server);
         if (tick % 10 == 0) arena.Tick(server, 1000);
     }

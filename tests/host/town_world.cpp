@@ -202,9 +202,6 @@ std::vector<uint8_t> TownWorld::SelectAnswer(CharWorld& chars, std::string_view 
         Put32(kHealth, std::min(g.health, Get32(kMaxHealth)));
         int slot = 17;
         for (const StartGear::Item& item : g.items) {
-            // After what the character carries already.
-            while (slot <= 36 && Get16(static_cast<size_t>(SlotOffset(slot)) + 1) != -1) ++slot;
-            if (slot > 36) break;
             const ShopItem* known = FindItemLocked(item.id);
             const size_t at = static_cast<size_t>(SlotOffset(slot++));
             m_record[at] = known ? known->kind : 0;

@@ -10,8 +10,7 @@
 //   spell = ID, PRICE                             a spell the host teaches (repeatable)
 //   shop = CHARACTER, EXPERIENCE, HEALTH [, ITEM[xUSES] ...]
 //                                                 what a character starts with: experience,
-//                                                 current health and the items in its pack,
-//                                                 after what the character carries
+//                                                 current health and the items in its pack
 //   tavern = ID, NAME, open|charter|closed|full [, SEATS]
 //   patron = TAVERN, NAME, CLASS [, SEAT]          a patron of a tavern, seated when SEAT is given
 //

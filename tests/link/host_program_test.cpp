@@ -68,12 +68,31 @@ TEST(HostSettings, ReadsEveryKeyAndReportsBadLines) {
         EXPECT_EQ(errors[i].rfind("line " + std::to_string(10 + i) + ": ", 0), 0u) << errors[i];
 }
 
+TEST(HostSettings, Wanderers) {
+    host::HostSettings s;
+    const auto errors = host::ParseHostSettings("wanderer = Tamsin, 2, 1, 1, 2\n"
+                                                "wanderer = Odo, 0, 3, 0, 5, 44\n"
+                                                "wanderer = Nobody, 6, 1, 1, 2\n"
+                                                "wanderer = Half, 1\n"
+                                                "wanderer = Far, 1, 1, 1, 1, 210\n",
+                                                s);
+    EXPECT_EQ(errors.size(), 3u);
+    ASSERT_EQ(s.wanderers.size(), 2u);
+    EXPECT_EQ(s.wanderers[0].name, "Tamsin");
+    EXPECT_EQ(s.wanderers[0].index, 7);
+    EXPECT_EQ(s.wanderers[0].race, 1);
+    EXPECT_FALSE(s.wanderers[0].path.empty());
+    EXPECT_EQ(s.wanderers[1].index, 44);
+    EXPECT_EQ(s.wanderers[1].portrait, 5);
+}
+
 TEST(HostSettings, TheRunCommandsWorldReads) {
     host::HostSettings s;
     EXPECT_EQ(
         host::LoadHostSettings(std::string(MV_SOURCE_DIR) + "/tests/host/run_world.settings", s),
         std::vector<std::string>{});
     EXPECT_FALSE(s.characters.empty());
+    EXPECT_FALSE(s.wanderers.empty());
     EXPECT_EQ(host::LoadHostSettings("/nonexistent/world.settings", s).size(), 1u);
 }
 
@@ -82,18 +101,21 @@ TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
     const char* text = "character = Aldric, 0, 0, 0, 2\n"
                        "carry = Aldric, 3, 1, 0\n"
                        "carry = Aldric, 18, 61, 20, 12\n"
-                       "spells = Aldric, 42, 38\n"
+                       "knows = Aldric, 42, 38\n"
+                       "essence = Aldric, 30\n"
                        "battle-command = fight\n"
-                       "carry = Nobody, 3, 1, 0\n"   // 6: no such character
+                       "carry = Nobody, 3, 1, 0\n"   // 7: no such character
                        "carry = Aldric, 37, 1, 0\n"  // no slot 37
                        "carry = Aldric, 3, 254, 0\n" // no item 254
-                       "spells = Aldric, 71\n"       // no spell 71
-                       "spells = Aldric\n";
+                       "knows = Aldric, 71\n"        // no spell 71
+                       "knows = Aldric\n"
+                       "essence = Aldric\n"
+                       "essence = Aldric, 30001\n";
     host::HostSettings s;
     const std::vector<std::string> errors = host::ParseHostSettings(text, s);
-    ASSERT_EQ(errors.size(), 5u);
+    ASSERT_EQ(errors.size(), 7u);
     for (size_t i = 0; i < errors.size(); ++i)
-        EXPECT_EQ(errors[i].rfind("line " + std::to_string(6 + i) + ": ", 0), 0u) << errors[i];
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(7 + i) + ": ", 0), 0u) << errors[i];
     EXPECT_EQ(s.battleCommand, "fight");
     ASSERT_EQ(s.characters.size(), 1u);
     Bytes answer = {0x29, 1};
@@ -109,6 +131,8 @@ TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
     EXPECT_EQ(g_ownChar.knownSpells[0], 42);
     EXPECT_EQ(g_ownChar.knownSpells[1], 38);
     EXPECT_EQ(g_ownChar.knownSpells[2], -1);
+    EXPECT_EQ(g_ownChar.essence, 30);
+    EXPECT_EQ(g_ownChar.maxEssence, 30);
 }
 
 // The bytes the client's own sender puts on the wire for a login.

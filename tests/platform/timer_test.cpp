@@ -164,3 +164,22 @@ TEST(WinClocks, RealTimeModeMoves) {
 }
 
 } // namespace
+
+namespace {
+
+// The C library's generator as the client was written for it: 15 bits, the classic sequence.
+TEST(CrtRandom, FifteenBitsAndTheClassicSequence) {
+    CrtSrand(1);
+    EXPECT_EQ(CrtRand(), 41);
+    EXPECT_EQ(CrtRand(), 18467);
+    EXPECT_EQ(CrtRand(), 6334);
+    CrtSrand(12345);
+    for (int i = 0; i < 10000; ++i) {
+        const int v = CrtRand();
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, CRT_RAND_MAX);
+        ASSERT_LT(v * 20 / (CRT_RAND_MAX + 1), 20); // the ambient sounds' chance stays in range
+    }
+}
+
+} // namespace

@@ -16,6 +16,7 @@
 #include "shell/settings.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "world/files/game_module.h"
 
 namespace {
 

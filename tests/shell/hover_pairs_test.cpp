@@ -19,6 +19,7 @@ TEST(HoverRegistration, StartUpInstallsTheTownPairsAndTheWindowReachesThem) {
     EXPECT_FALSE(g_townMapHover.visible);
     EXPECT_EQ(g_townMapHover.hitTest, TownHotSpotAt);
     EXPECT_EQ(g_smithHover.label, SmithHotSpotLabel);
+    // The battle screen's buttons, and the arena's panels with the battle's tips.
     EXPECT_EQ(g_battleHover.hitTest, BattleTipHitTest);
     EXPECT_EQ(g_arenaHover.label, BattlePanelTipText);
     // The first point of the town map that names a spot.

@@ -7,7 +7,6 @@
 
 #include "battle/battle.h"
 #include "common/items.h"
-#include "toolkit/ui/game_message.h"
 #include "trade_fixture.h"
 
 namespace {
@@ -296,26 +295,33 @@ TEST_F(Equipment, ThePackScrollsFrom0To17) {
 TEST_F(Equipment, LeavingGoesBackToWhereTheScreenWasOpened) {
     struct Case {
         int previous, after;
-        bool chatBox; // the screen gone back to opens its own
+        bool ownLog; // the screen puts up its own message log
     };
     const Case cases[] = {{SCR_BATTLE, SCR_BATTLE, true},
-                          {SCR_DUNGEON, SCR_DUNGEON, false},
+                          {SCR_DUNGEON, SCR_DUNGEON, true},
                           {SCR_ARENA_BATTLE, SCR_ARENA_BATTLE, true},
                           {SCR_TRAINING_GROUND, SCR_TRAINING_GROUND, false}};
     for (const Case& c : cases) {
         g_currentScreen = SCR_EQUIPMENT;
         g_previousScreen = c.previous;
-        g_textWindow = new TextWindow(6, 307, 247, 472);
+        DeleteChatBox();
+        CreateChatBox(6, 307, 247, 472);
+        const int chatLeft = g_textWindow->TextLeft();
         Put(3, 11); // an axe: the attack type follows it
         g_attackType = 0;
         g_lastWeaponKind = -1;
         Open();
         LeaveEquipScreen();
         EXPECT_EQ(g_currentScreen, c.after) << c.previous;
-        EXPECT_EQ(g_textWindow != nullptr, c.chatBox) << c.previous;
+        // The equipment screen's chat box is gone.
+        if (c.ownLog) {
+            ASSERT_NE(g_textWindow, nullptr);
+            EXPECT_NE(g_textWindow->TextLeft(), chatLeft);
+        } else {
+            EXPECT_EQ(g_textWindow, nullptr);
+        }
         EXPECT_EQ(g_attackType, 7); // Chop
         EXPECT_EQ(g_ownChar.strengthBonus, 1);
-        DeleteChatBox();
     }
     // Not while an item is held.
     g_currentScreen = SCR_EQUIPMENT;

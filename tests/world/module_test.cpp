@@ -80,10 +80,11 @@ TEST_F(ModuleTest, GeneratedVariants) {
         {"levelCount 201", [](ModuleDesc& d) { d.levelCountOverride = 201; }, nullptr, 0, corrupt},
         {"levelCount negative", [](ModuleDesc& d) { d.levelCountOverride = -1; }, nullptr, 0,
          corrupt},
-        {"levelCount beyond the stored levels", [](ModuleDesc& d) { d.levelCountOverride = 4; },
-         nullptr, 0, corrupt},
-        {"start level without a level", [](ModuleDesc& d) { d.startLevel = 3; }, nullptr, 0,
+        {"levelCount beyond the stored levels",
+         [](ModuleDesc& d) { d.levelCountOverride = int16_t(d.levels.size() + 1); }, nullptr, 0,
          corrupt},
+        {"start level without a level",
+         [](ModuleDesc& d) { d.startLevel = uint8_t(d.levels.size()); }, nullptr, 0, corrupt},
         {"start x off the map", [](ModuleDesc& d) { d.startX = 25; }, nullptr, 0, corrupt},
         {"header position past the end", none,
          [](std::vector<uint8_t>& b, const ModuleLayout& l) {
@@ -100,7 +101,10 @@ TEST_F(ModuleTest, GeneratedVariants) {
              Put32(b, l.scriptsPos + 8, 0xFFFFFFF0u);
          },
          0, corrupt},
-        {"trigger one byte past its blob", [](ModuleDesc& d) { d.triggers[2].lengthOverride = 3; },
+        {"trigger one byte past its blob",
+         [](ModuleDesc& d) {
+             d.triggers.back().lengthOverride = int32_t(d.triggers.back().code.size()) + 1;
+         },
          nullptr, 0, corrupt},
         {"string count past the end", none,
          [](std::vector<uint8_t>& b, const ModuleLayout& l) { Put32(b, l.stringsPos, 1000000); }, 0,
@@ -165,7 +169,7 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
     const GameModule& m = g_gameModule;
     EXPECT_STREQ(m.header.moduleName, "Generated Module");
     EXPECT_EQ(Val(m.header.moduleId), 7); // packed fields are compared as copies
-    EXPECT_EQ(m.levelCount, 3);
+    EXPECT_EQ(m.levelCount, assetgen::sample::kLevelCount);
     EXPECT_EQ(g_restoreX, 3);
     EXPECT_EQ(g_restoreY, 4);
     EXPECT_EQ(g_restoreLevel, 2);
@@ -192,9 +196,11 @@ TEST_F(ModuleTest, GoodModuleAccessors) {
     EXPECT_STREQ(name, "");
 
     EXPECT_EQ(FindScriptTrigger(2, 2, 0, 1), 1); // the first in file order
-    EXPECT_EQ(FindScriptTrigger(5, 5, 1, 2), 5); // the one with length 0 is skipped
-    EXPECT_EQ(FindScriptTrigger(-1, 3, 2, 200), 6);
-    EXPECT_EQ(FindScriptTrigger(255, 3, 2, 200), 6); // compared as signed bytes
+    // The sample's own triggers lie between the one inserted first and those added last.
+    const int sample = static_cast<int>(assetgen::SampleModule().triggers.size());
+    EXPECT_EQ(FindScriptTrigger(5, 5, 1, 2), sample + 2); // the one with length 0 is skipped
+    EXPECT_EQ(FindScriptTrigger(-1, 3, 2, 200), sample + 3);
+    EXPECT_EQ(FindScriptTrigger(255, 3, 2, 200), sample + 3); // compared as signed bytes
     EXPECT_EQ(FindScriptTrigger(2, 2, 0, 9), -1);
     const ScriptTrigger& t = m.triggers[2];
     ASSERT_EQ(Val(t.codeLength), 4);

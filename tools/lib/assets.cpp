@@ -13,9 +13,10 @@ void BuildAllAssets(AssetSet& set) {
     AddTradeAssets(set); // after the graphics: its equipment and tavern pictures replace theirs
     AddCardsAssets(set);
     AddWallSetAssets(set);
+    AddDungeonAssets(set);
+    AddBattleAssets(set);
     AddViewerAssets(set);
     AddMailAssets(set);
-    AddBattleAssets(set);
     AddArenaAssets(set);
 }
 

@@ -45,9 +45,10 @@ void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its ar
 void AddTradeAssets(AssetSet& set);    // spell book, pointing hands, equipment screen, taverns
 void AddCardsAssets(AssetSet& set);    // the gambling hall, the card lobby, cards and suit marks
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
+void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
+void AddBattleAssets(AssetSet& set);   // the battle screen's pictures and every animation file
 void AddViewerAssets(AssetSet& set);   // the map viewer's hall
 void AddMailAssets(AssetSet& set);     // the pigeon coop, the letter icon, ADDRESS.TXT
-void AddBattleAssets(AssetSet& set);   // the battle screen's pictures and every animation file
 void AddArenaAssets(AssetSet& set);    // the arena screen, its tiles and buttons, the lobby
 
 // Everything, from every area.

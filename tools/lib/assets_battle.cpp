@@ -148,7 +148,6 @@ Image8 CombatMaster() {
     Bevel(img, 342, 400, 381, 447, false);
     img.Disc(361, 428, 12, C(bp::kWood + 8));
     img.Fill(356, 408, 366, 416, C(bp::kWood + 5));
-    img.Text(412, 340, "BATTLE", 2, C(bp::kGold + 6));
     return img;
 }
 

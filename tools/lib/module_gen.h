@@ -68,8 +68,42 @@ std::vector<uint8_t> BuildModule(const ModuleDesc& desc, ModuleLayout* layout = 
 void FixModuleCrc(std::vector<uint8_t>& bytes);
 uint16_t ModuleCrc16(const uint8_t* data, size_t length);
 
-// A small good module: three levels, a few triggers with byte code, some texts.
+// The generated world: the entry hall (record 0, where play starts), the crypt (61), the mirror
+// halls (80) and the deep (105), one for each wall set, with real scripts: a locked gate, a
+// dwarf to talk to, a turn, a timer, a one-way wall that speaks, teleports within and between
+// levels and the way back to the surface. Records 1 and 2 are small rooms no teleport reaches;
+// the rest are solid. No reachable level has encounters (the start level, 105, and levels
+// numbered 0).
 ModuleDesc SampleModule();
+
+// Where things are in the sample module, for tests and the scripted host.
+namespace sample {
+inline constexpr int kEntryHall = 0, kCrypt = 61, kMirrorHalls = 80, kDeep = 105;
+inline constexpr int kLevelCount = 106;
+inline constexpr int kStartX = 2, kStartY = 2;
+// The locked gate: the north wall of (3, 4), a door its script keeps shut.
+inline constexpr int kGateX = 3, kGateY = 4;
+// Durgan the dwarf stands on (3, 7) in his house, whose door is the north wall of (2, 5).
+inline constexpr int kDwarfX = 3, kDwarfY = 7;
+inline constexpr int kPitX = 7, kPitY = 7;
+// Squares whose entry teleports: within the hall, to the crypt, and to the surface.
+inline constexpr int kTeleportX = 20, kTeleportY = 3, kTeleportToX = 20, kTeleportToY = 20;
+inline constexpr int kCryptGateX = 22, kCryptGateY = 2;
+inline constexpr int kCryptArrivalX = 3, kCryptArrivalY = 3;
+inline constexpr int kSurfaceX = 23, kSurfaceY = 23;
+// The square whose turn trigger speaks, and the flag and counter Durgan's second answer sets.
+inline constexpr int kTurnX = 4, kTurnY = 2;
+inline constexpr int kDwarfFlag = 10, kDwarfCounter = 3;
+// The watchers' square asks whether Durgan's flag is set (the host, in a party).
+inline constexpr int kWatchX = 18, kWatchY = 2;
+// The square south of the lava pool: stepping onto it starts a battle (its encounter number),
+// and winning that battle runs the square's battle-won trigger.
+inline constexpr int kBattleX = 15, kBattleY = 15;
+inline constexpr int16_t kBattleEncounter = 7;
+inline constexpr uint16_t kBattleText = 170, kBattleWonText = 171;
+// Texts the scripts show.
+inline constexpr uint16_t kTimerText = 130, kGateText = 16, kWelcomeText = 1;
+} // namespace sample
 
 // The companion archive with its three index files (text as given) and the media they name.
 struct ModuleMedia {

@@ -436,6 +436,12 @@ long ProcessClock();
 std::time_t CalendarTime();
 void Sleep(DWORD ms);
 
+// In place of the C library's rand() and srand() as the client was written for them: values
+// 0..CRT_RAND_MAX, 15 bits, so that a draw times a small number stays well inside an int.
+constexpr int CRT_RAND_MAX = 32767;
+int CrtRand();
+void CrtSrand(unsigned seed);
+
 // ---- Keys -----------------------------------------------------------------------------------
 
 // 0x8000 while the key is down, plus 1 when it was pressed since the previous call.

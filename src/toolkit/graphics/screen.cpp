@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+int32_t g_screenBuffer = 0;
 int32_t g_chatEntryOpen = 0;
 std::array<uint8_t, 768> g_workPalette{};
 std::array<uint8_t, 640 * 480> g_savedScreen{};

@@ -16,6 +16,7 @@
 using namespace fileformat;
 
 GameModule g_gameModule;
+int32_t g_gameModuleLoaded = 0;
 int32_t g_moduleArchive = -1;
 std::array<uint8_t, kLevelMapSize> g_levelMap{};
 int32_t g_restoreX = 0;

@@ -83,6 +83,8 @@ public:
 };
 
 extern GameModule g_gameModule;
+// The start loaded the module (the connecting steps set it); the dungeon needs it.
+extern int32_t g_gameModuleLoaded;
 // The companion archive; -1 when closed.
 extern int32_t g_moduleArchive;
 // The current level's map (a copy, never a pointer into the level store).

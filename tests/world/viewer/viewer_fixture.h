@@ -61,6 +61,7 @@ protected:
         kit::ResetKit();
         ASSERT_TRUE(assetgen::GenerateAll("."));
         ASSERT_EQ(OpenResourceArchives(), nullptr);
+        Load3DTileSet(-1); // as the start does: the dungeon the viewer returns to draws its view
         InstallProgramCalls(); // the shell's screen manager behind SwitchScreen
         GetCurrentDirectory(260, g_startDirectory.data());
         CreateInterfaceFonts();
@@ -87,6 +88,7 @@ protected:
     void TearDown() override {
         ShutMapViewer();
         ShutMapFile();
+        Free3DTileSet();
         CloseResourceArchives();
         WorldDirTest::TearDown();
     }

@@ -1,29 +1,11 @@
-// The battle and the arena, recorded in place of the real ones so that the shell's routing
-// tests and the road's traces see the calls (their own tests run the real ones).
+// The arena, recorded in place of the real one so that the shell's routing tests and the road's
+// traces see its calls (its own tests run the real one).
 
-#include "battle/battle.h"
 #include "arena/arena.h"
 #include "standins.h"
 
 using standin::Answer;
 using standin::Record;
-
-int32_t g_yourTurn = 0;
-bool BattleSpellListOpen() { return Answer().battleSpellListOpen; }
-void BattleKey(UINT vk) { Record("BattleKey", static_cast<long>(vk)); }
-void AbortSpellIfCasting() { Record("AbortSpellIfCasting"); }
-void BattleMouseMove(int x, int y) { Record("BattleMouseMove", x, y); }
-void BattleCastClick(int x, int y) { Record("BattleCastClick", x, y); }
-void BattleScreenClick(int x, int y) { Record("BattleScreenClick", x, y); }
-void BattleFrame() { Record("BattleFrame"); }
-void SetAllCanColours() { Record("SetAllCanColours"); }
-void EnterBattleScreen() { Record("EnterBattleScreen"); }
-void DrawPartyPanel(int panel, int show) { Record("DrawPartyPanel", panel, show); }
-int BattleTipHitTest(int, int) { return -1; }
-const char* BattleTipText(int) { return ""; }
-int BattlePanelTipHitTest(int, int) { return -1; }
-const char* BattlePanelTipText(int) { return ""; }
-void RegisterBattleHostMessages() {}
 
 int32_t g_chosenTeam = -1;
 bool ArenaSpellListOpen() { return Answer().arenaSpellListOpen; }
