@@ -14,6 +14,7 @@
 #include "toolkit/util/util.h"
 #include "town/char_card.h"
 #include "town/char_select.h"
+#include "world/dungeon/party.h"
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
@@ -67,15 +68,15 @@ constexpr HostMessageType kTypes[] = {
     {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false, HandleCharRefresh},
     {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, nullptr},     // given: 9
     {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, nullptr}, // refused: 6
-    {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false, nullptr},
-    {0x42, "PtyClose", "PtyClose", D::Both, 3, false, nullptr},
-    {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false, nullptr},
-    {0x44, nullptr, "PtyLink", D::FromHost, 5, false, nullptr},
-    {0x45, nullptr, "PtyWaitEnd", D::FromHost, 1, false, nullptr},
-    {0x46, "PtyJoin", "ResPtyJoin", D::Both, 3, false, nullptr}, // accepted: 6 + 18 per slot
-    {0x47, nullptr, "PtyMove", D::FromHost, 7, false, nullptr},
-    {0x48, nullptr, "PtyGroupShow", D::FromHost, 64, false, nullptr}, // 6 + 29 per member
-    {0x49, "PtyDrop", "PtyDrop", D::Both, 9, false, nullptr},
+    {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false, HandlePtyOpen},
+    {0x42, "PtyClose", "PtyClose", D::Both, 3, false, HandlePtyClose},
+    {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false, HandlePtyMemberAdd},
+    {0x44, nullptr, "PtyLink", D::FromHost, 5, false, HandlePtyLink},
+    {0x45, nullptr, "PtyWaitEnd", D::FromHost, 1, false, HandlePtyWaitEnd},
+    {0x46, "PtyJoin", "ResPtyJoin", D::Both, 3, false, HandleResPtyJoin}, // accepted: 6 + 18 a slot
+    {0x47, nullptr, "PtyMove", D::FromHost, 7, false, HandlePtyMove},
+    {0x48, nullptr, "PtyGroupShow", D::FromHost, 64, false, HandlePtyGroupShow}, // 6 + 29 n
+    {0x49, "PtyDrop", "PtyDrop", D::Both, 9, false, HandlePtyDrop},
     {0x4B, "BatRequest", nullptr, D::ToHost, 0, false, nullptr},
     {0x4C, nullptr, "BatStart", D::FromHost, 43, false, nullptr},
     {0x4D, nullptr, "BatSpawn", D::FromHost, 16, false, nullptr},
@@ -84,8 +85,8 @@ constexpr HostMessageType kTypes[] = {
     {0x50, nullptr, "BatAction", D::FromHost, 2, false, nullptr}, // move 10, melee 19, ...
     {0x51, nullptr, "BatOver", D::FromHost, 1, false, nullptr},
     {0x52, nullptr, "PtyVitals", D::FromHost, 11, false, nullptr},
-    {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false, nullptr},
-    {0x54, "PtyText", "PtyText", D::Both, 5, false, nullptr},
+    {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false, HandlePtyEffect},
+    {0x54, "PtyText", "PtyText", D::Both, 5, false, HandlePtyText},
     {0x55, "AttrChange", nullptr, D::ToHost, 0, false, nullptr},
     {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false, nullptr}, // learned: 9
     {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false, nullptr},   // sold: 9

@@ -1,17 +1,12 @@
-// Stand-ins for the party pop-ups until the parties are built: none of them ever opens, so the
-// party button leaves the player alone, which is all the dungeon can live with.
+// Stand-ins for the exits of two screens over the dungeon that are not built yet, which a
+// party's death takes before it leaves: the map viewer has nothing to close, and the
+// equipment screen goes back to the dungeon it came from.
+#include "common/screens.h"
+#include "world/dungeon/dungeon.h"
 #include "world/dungeon/party.h"
 
-bool JoinListOpen() { return false; }
-int JoinListClick(int, int) { return 1; }
-void DeleteJoinList() {}
-void ShowJoinWho() {}
-bool WaitPopupOpen() { return false; }
-void ShowWaitForParty() {}
-void CloseWaitForParty() {}
-int IsInWaitPopup(int x, int y) { return x >= 270 && x <= 470 && y >= 100 && y <= 200; }
-bool PartyMenuOpen() { return false; }
-void ShowPartyMenu() {}
-void ClosePartyMenu() {}
-int PartyMenuHitTest(int, int) { return kPartyMenuOutside; }
-void FixPartyLeaderMarks() {}
+void ShutMapViewer() {}
+
+void LeaveEquipScreen() {
+    if (g_previousScreen == SCR_DUNGEON) ReturnToDungeonScreen();
+}
