@@ -20,6 +20,7 @@
 #include "host/char_world.h"
 #include "host/frame_codec.h"
 #include "host/host_settings.h"
+#include "host/raw_client.h"
 #include "host/scripted_host.h"
 #include "link/senders.h"
 #include "link_support.h"
@@ -126,51 +127,6 @@ TEST(HostSettings, AccountsAgainstTheClientsLoginBytes) {
     EXPECT_FALSE(host::LoginMatches(Bytes{0x01, 0}, accounts));
 }
 
-// A plain TCP client speaking the host's own codec, for talking to the host program's world
-// from the test thread without the client's globals.
-class RawClient {
-public:
-    explicit RawClient(const std::string& address) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(host::kWorldPort);
-        ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~RawClient() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    bool Connected() const { return m_fd >= 0; }
-    void Send(const Bytes& payload) {
-        const Bytes wire = host::EncodeFrame(m_sequence++, payload);
-        ASSERT_EQ(::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL),
-                  static_cast<ssize_t>(wire.size()));
-    }
-    // The frames that arrive within a few seconds, up to `count`.
-    std::vector<host::DecodedFrame> Receive(size_t count) {
-        std::vector<host::DecodedFrame> frames;
-        uint8_t buffer[4096];
-        for (int i = 0; i < 100 && frames.size() < count; ++i) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            for (auto& f : m_decoder.Feed(std::span(buffer, static_cast<size_t>(n))))
-                frames.push_back(std::move(f));
-        }
-        return frames;
-    }
-
-private:
-    int m_fd = -1;
-    uint8_t m_sequence = 0;
-    host::FrameDecoder m_decoder;
-};
-
 class HostProgramWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -196,7 +152,7 @@ protected:
 };
 
 TEST_F(HostProgramWorld, LoginListAndGreetingOncePerLogin) {
-    RawClient client(address);
+    host::RawClient client(address);
     ASSERT_TRUE(client.Connected());
     client.Send(ClientLogin("tester", "wrong"));
     auto frames = client.Receive(1);
@@ -224,7 +180,7 @@ TEST_F(HostProgramWorld, InstallingAgainAddsNoCharacterTwice) {
 
 TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
     for (int round = 0; round < 2; ++round) {
-        RawClient client(address);
+        host::RawClient client(address);
         ASSERT_TRUE(client.Connected());
         client.Send(ClientLogin("Tester", "secret"));
         const auto frames = client.Receive(1);
@@ -275,7 +231,7 @@ TEST(HostProgram, RunsFromASettingsFileAndStopsOnSignal) {
     ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
     EXPECT_EQ(std::string(line), "morvandel-host listening on " + address + ":5000\n");
     {
-        RawClient client(address);
+        host::RawClient client(address);
         ASSERT_TRUE(client.Connected());
         client.Send(ClientLogin("tester", "secret"));
         client.Send({0x28});

@@ -1,0 +1,328 @@
+// The scripted host with several clients at once: a stream, sequence numbers, handlers and
+// received messages per connection; and the party world it plays between them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/dungeon_world.h"
+#include "host/party_world.h"
+#include "host/raw_client.h"
+#include "host/scripted_host.h"
+#include "link_support.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes> Payloads(const std::vector<host::DecodedFrame>& frames) {
+    std::vector<Bytes> out;
+    for (const auto& f : frames) out.push_back(f.payload);
+    return out;
+}
+
+TEST(HostConnections, EachClientItsOwnStreamSequenceHandlersAndAnswers) {
+    auto server = host::StartTestHost(linktest::CurrentTestName());
+    ASSERT_NE(server, nullptr);
+    server->SetMaxClients(2);
+    // Every slot's login answer, and slot 1's own; a text line comes back to who sent it.
+    server->On(0x01, [](host::ScriptedHost& h, const host::Message&) { h.Send({0x01, 0}); });
+    {
+        auto scope = server->HandlersFor(1);
+        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) { h.Send({0x01, 1}); });
+    }
+    server->On(0x02, [](host::ScriptedHost& h, const host::Message& m) {
+        h.Send({0x02, uint8_t(m.client)});
+    });
+    // A world installed on top passes the message on to the handler it found.
+    const host::ScriptedHost::Handler before = server->HandlerFor(0x02);
+    ASSERT_TRUE(before);
+    server->On(0x02, [before](host::ScriptedHost& h, const host::Message& m) {
+        before(h, m);
+        h.Send({0x03});
+    });
+
+    host::RawClient a(server->Address());
+    ASSERT_TRUE(server->WaitForClients(1, 5000));
+    host::RawClient b(server->Address());
+    ASSERT_TRUE(server->WaitForClients(2, 5000));
+    EXPECT_EQ(server->Clients(), (std::vector<int>{0, 1}));
+
+    a.Send({0x01});
+    b.Send({0x01});
+    auto fa = a.Receive(1);
+    auto fb = b.Receive(1);
+    ASSERT_EQ(fa.size(), 1u);
+    ASSERT_EQ(fb.size(), 1u);
+    EXPECT_EQ(fa[0].payload, (Bytes{0x01, 0}));
+    EXPECT_EQ(fb[0].payload, (Bytes{0x01, 1}));
+    // Each stream counts from 0 on its own.
+    EXPECT_EQ(fa[0].sequence, 0);
+    EXPECT_EQ(fb[0].sequence, 0);
+
+    b.Send({0x02});
+    EXPECT_EQ(Payloads(b.Receive(2)), (std::vector<Bytes>{{0x02, 1}, {0x03}}));
+    server->SendTo(0, {0x09});
+    fa = a.Receive(1);
+    ASSERT_EQ(fa.size(), 1u);
+    EXPECT_EQ(fa[0].sequence, 1);
+    // Outside a handler Send goes to the connection accepted last.
+    server->Send({0x0A});
+    fb = b.Receive(1);
+    ASSERT_EQ(fb.size(), 1u);
+    EXPECT_EQ(fb[0].payload, (Bytes{0x0A}));
+    EXPECT_EQ(fb[0].sequence, 3);
+
+    ASSERT_TRUE(server->WaitForMessages(3, 5000));
+    const auto fromB = server->Received(1);
+    ASSERT_EQ(fromB.size(), 2u);
+    EXPECT_EQ(fromB[1].payload, (Bytes{0x02}));
+    EXPECT_EQ(server->Received(0).size(), 1u);
+    EXPECT_TRUE(server->Errors().empty());
+
+    // A third client replaces the one accepted first and takes its slot, as a new stream.
+    host::RawClient c(server->Address());
+    c.Send({0x01});
+    const auto fc = c.Receive(1);
+    ASSERT_EQ(fc.size(), 1u);
+    EXPECT_EQ(fc[0].payload, (Bytes{0x01, 0}));
+    EXPECT_EQ(fc[0].sequence, 0);
+    ASSERT_TRUE(server->WaitForMessages(4, 5000));
+    EXPECT_EQ(server->Received().back().client, 0);
+    EXPECT_EQ(server->Clients(), (std::vector<int>{0, 1}));
+    EXPECT_TRUE(a.Receive(1, 500).empty());
+    EXPECT_TRUE(server->Errors().empty());
+    server->Stop();
+}
+
+// Three clients in one world: B opens a party and A joins; C is refused for each reason; the
+// leader's steps and level changes take A along and show the party to C; what B's scripts send
+// reaches A alone; and the drops of each kind.
+class PartyWorldHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = host::StartTestHost(linktest::CurrentTestName());
+        ASSERT_NE(server, nullptr);
+        server->SetMaxClients(3);
+        const char* names[3] = {"Anwen", "Brannoc", "Corvin"};
+        for (int i = 0; i < 3; ++i) {
+            host::PartyPlayer p;
+            p.index = uint16_t(1 + i);
+            p.name = names[i];
+            p.charClass = uint8_t(i);
+            p.health = 10 * (i + 1);
+            p.maxHealth = 40;
+            p.essence = i;
+            p.maxEssence = 9;
+            world.SetClientPlayer(i, p);
+        }
+        world.Install(*server);
+        for (int i = 0; i < 3; ++i) {
+            clients.push_back(std::make_unique<host::RawClient>(server->Address()));
+            ASSERT_TRUE(server->WaitForClients(size_t(i + 1), 5000));
+        }
+    }
+    void TearDown() override {
+        clients.clear();
+        if (server) server->Stop();
+    }
+    host::RawClient& A() { return *clients[0]; }
+    host::RawClient& B() { return *clients[1]; }
+    host::RawClient& C() { return *clients[2]; }
+    // Sends and waits until the host has taken it.
+    void From(host::RawClient& c, const Bytes& payload) {
+        const size_t n = server->ReceivedCount();
+        ASSERT_TRUE(c.Send(payload));
+        ASSERT_TRUE(server->WaitForMessages(n + 1, 5000));
+        ASSERT_TRUE(server->WaitUntil([&] { return !server->Busy(); }, 5000));
+    }
+    static std::vector<Bytes> Got(host::RawClient& c, size_t n) {
+        return Payloads(c.Receive(n, 5000));
+    }
+    // Whatever arrives within a moment.
+    static std::vector<Bytes> Quiet(host::RawClient& c) { return Payloads(c.Receive(1000, 300)); }
+    static Bytes Enter(int x, int y, int level, int facing = 1) {
+        return {0x0F, uint8_t(x), uint8_t(y), uint8_t(level), uint8_t(facing)};
+    }
+    static Bytes Move(int x, int y, int level, int facing) {
+        return {0x00, uint8_t(x), uint8_t(y), uint8_t(level), uint8_t(facing)};
+    }
+
+    std::unique_ptr<host::ScriptedHost> server;
+    host::PartyWorld world;
+    std::vector<std::unique_ptr<host::RawClient>> clients;
+};
+
+TEST_F(PartyWorldHost, JoinsRefusalsMovesRelaysAndDrops) {
+    const host::PartyPlayer b = *world.Player(2);
+    From(A(), Enter(2, 2, 0));
+    From(B(), Enter(2, 2, 0));
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PlrEnterPayload(*world.Player(2))}));
+    EXPECT_EQ(Got(B(), 1), (std::vector<Bytes>{host::PlrEnterPayload(*world.Player(1))}));
+
+    // B waits; A sees it and joins.
+    From(B(), {0x41});
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{{0x41, 2, 0}}));
+    From(A(), {0x46, 2, 0});
+    Bytes accepted = {0x46, 1, 2, 0, 1, 0, 2, 0};
+    for (int32_t v : {b.health, b.maxHealth, b.essence, b.maxEssence})
+        for (int i = 0; i < 4; ++i) accepted.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{accepted}));
+    EXPECT_EQ(Got(B(), 2),
+              (std::vector<Bytes>{host::PtyMemberAddPayload(1, 2, *world.Player(1)), {0x45}}));
+    EXPECT_EQ(world.PartyOf(1), (std::vector<uint16_t>{2, 1}));
+
+    // C arrives elsewhere: it is shown the party as one group.
+    From(C(), Enter(5, 2, 0));
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{
+                               host::PtyGroupShowPayload({*world.Player(2), *world.Player(1)})}));
+    Got(A(), 1);
+    Got(B(), 1);
+    // Refusals: not open, another square, an undefined reason, muted, and full.
+    From(C(), {0x46, 2, 0});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x46, 0, 3}}));
+    From(B(), {0x41});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x41, 2, 0}}));
+    EXPECT_TRUE(Quiet(A()).empty()); // a member needs no news of its own party
+    From(C(), {0x46, 2, 0});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x46, 0, 1}}));
+    From(C(), Move(2, 2, 0, 4));
+    Got(A(), 1);
+    Got(B(), 1);
+    world.RefuseNextJoin(9);
+    From(C(), {0x46, 2, 0});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x46, 0, 9}}));
+    world.Mute(2, 3);
+    From(C(), {0x46, 2, 0});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x46, 0, 2}}));
+    for (uint16_t i = 40; i < 44; ++i) {
+        host::Companion extra;
+        extra.player.index = i;
+        extra.player.name = "Extra" + std::to_string(i);
+        extra.homeX = 2;
+        extra.homeY = 2;
+        world.AddCompanion(extra);
+    }
+    // A companion on the square joins the open party at the next tick, which ends the wait.
+    for (int i = 0; i < 4; ++i) {
+        From(B(), {0x41});
+        world.Tick(*server);
+    }
+    EXPECT_EQ(world.PartyOf(2).size(), 6u);
+    From(B(), {0x41});
+    Quiet(A());
+    Quiet(B());
+    Quiet(C());
+    From(C(), {0x46, 2, 0});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x46, 0, 0}}));
+    From(B(), {0x42});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{{0x42, 2, 0}}));
+
+    // The leader's step takes A along; C sees the leader move.
+    From(B(), Move(3, 2, 0, 2));
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PtyMovePayload(2, 3, 2, 0, 2)}));
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{host::PlrMovePayload(2, 3, 2, 0, 2)}));
+    // A follower's own report moves no one.
+    From(A(), Move(9, 9, 0, 1));
+    EXPECT_TRUE(Quiet(C()).empty());
+    EXPECT_EQ(world.Player(1)->x, 3);
+
+    // What B's scripts send reaches the members only, never B again.
+    for (const Bytes& m : {Bytes{0x53, 1, 2, 0}, Bytes{0x54, 140, 0, 0, 0}, Bytes{0x62, 0, 3, 2, 0},
+                           Bytes(33, 0x60)}) {
+        From(B(), m);
+        EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{m}));
+    }
+    EXPECT_TRUE(Quiet(B()).empty());
+    EXPECT_TRUE(Quiet(C()).empty());
+
+    // To another level: C there before sees the party leave; on the new level it is shown.
+    From(B(), Move(3, 3, 1, 3));
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{host::PlrLeavePayload(2)}));
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PtyMovePayload(2, 3, 3, 1, 3)}));
+    From(C(), Move(4, 3, 1, 4));
+    const auto shown = Got(C(), 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0][0], 0x48);
+    EXPECT_EQ(shown[0][1], 6);
+    Got(A(), 1);
+    Got(B(), 1);
+
+    // Drops: a member (kind 2), the leader (kind 1, slot 1's player leads), two become one
+    // (kind 0).
+    const auto party = world.PartyOf(2);
+    ASSERT_EQ(party, (std::vector<uint16_t>{2, 1, 40, 41, 42, 43}));
+    From(A(), {0x49});
+    EXPECT_EQ(Got(B(), 1), (std::vector<Bytes>{host::PtyDropPayload(2, 1, 2, 1, 1, 6)}));
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{host::PtyDropPayload(2, 1, 2, 1, 1, 6)}));
+    EXPECT_TRUE(Quiet(A()).empty());
+    From(B(), {0x49});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{host::PtyDropPayload(2, 40, 1, 0, 1, 5)}));
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PtyDropPayload(2, 40, 1, 0, 1, 5)}));
+    EXPECT_EQ(world.PartyOf(40), (std::vector<uint16_t>{40, 41, 42, 43}));
+
+    // A joins C's party and leaves it again: the party breaks up.
+    From(A(), Move(4, 3, 1, 1));
+    From(C(), {0x41});
+    Quiet(A());
+    Quiet(B());
+    Quiet(C());
+    From(A(), {0x46, 3, 0});
+    ASSERT_EQ(world.PartyOf(1), (std::vector<uint16_t>{3, 1}));
+    Quiet(A());
+    Quiet(B());
+    Quiet(C());
+    From(A(), {0x49});
+    EXPECT_EQ(Got(C(), 1), (std::vector<Bytes>{host::PtyDropPayload(3, 1, 0, 1, 1, 2)}));
+    EXPECT_EQ(Got(B(), 1), (std::vector<Bytes>{host::PtyDropPayload(3, 1, 0, 1, 1, 2)}));
+    EXPECT_TRUE(world.PartyOf(3).empty());
+    EXPECT_TRUE(server->Errors().empty());
+}
+
+TEST_F(PartyWorldHost, ThePartysDeathEndsItAndTheCompanionGoesHome) {
+    host::Companion companion = host::DefaultCompanion();
+    world.AddCompanion(companion);
+    From(A(), Enter(2, 2, 0));
+    // The companion stands at home with its party open.
+    EXPECT_EQ(Got(A(), 2),
+              (std::vector<Bytes>{host::PlrEnterPayload(*world.Player(30)), {0x41, 30, 0}}));
+    // A joins it; it walks its round and takes A along.
+    From(A(), {0x46, 30, 0});
+    const auto answer = Got(A(), 1);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0][4], 1); // A's slot
+    world.Tick(*server);
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PtyMovePayload(30, 3, 2, 0, 2)}));
+    world.Tick(*server);
+    EXPECT_EQ(Got(A(), 1), (std::vector<Bytes>{host::PtyMovePayload(30, 4, 2, 0, 2)}));
+    // A leaves; the companion goes home and opens again.
+    From(A(), {0x49});
+    world.Tick(*server);
+    EXPECT_EQ(Got(A(), 2),
+              (std::vector<Bytes>{host::PlrMovePayload(30, 2, 2, 0, 1), {0x41, 30, 0}}));
+
+    // A waits on the companion's square: it joins A's party at the next tick.
+    From(A(), Move(2, 2, 0, 1));
+    From(A(), {0x41});
+    world.Tick(*server);
+    EXPECT_EQ(Got(A(), 3),
+              (std::vector<Bytes>{
+                  {0x42, 30, 0}, host::PtyMemberAddPayload(1, 1, *world.Player(30)), {0x45}}));
+    EXPECT_EQ(world.PartyOf(1), (std::vector<uint16_t>{1, 30}));
+    // A's steps take it along.
+    From(A(), Move(3, 2, 0, 2));
+    EXPECT_EQ(world.Player(30)->x, 3);
+    // A dies: the party is over.
+    From(A(), {0x53, 5, 0, 0});
+    EXPECT_TRUE(world.PartyOf(1).empty());
+    From(A(), {0x49});
+    From(A(), {0x10});
+    world.Tick(*server);
+    EXPECT_EQ(world.Player(30)->x, 2);
+    EXPECT_TRUE(world.Player(30)->open);
+    EXPECT_TRUE(server->Errors().empty());
+}
+
+} // namespace
