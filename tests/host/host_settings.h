@@ -9,6 +9,9 @@
 //   player-index = N                       the own player index of the login answer, 0..209
 //   wanderer = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]   a user walking a round in the
 //                                          entry hall (repeatable; index 0..209, default 7 up)
+//   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
+//                                          start square with its party open, who joins a party
+//                                          opened there (repeatable; index default 30 up)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -21,6 +24,7 @@
 #include "host/basic_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
+#include "host/party_world.h"
 #include "host/scripted_host.h"
 
 namespace host {
@@ -32,6 +36,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
+    std::vector<Companion> companions;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an

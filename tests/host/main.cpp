@@ -3,11 +3,14 @@
 //
 //   morvandel-host [--settings FILE] [ADDRESS]
 //
-// Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
-// a time; a client that reconnects starts a new stream. The world: logins are checked against
-// the settings' accounts (any login without accounts), pings are answered, text lines come back,
-// the character list, creation, deletion and selection work on the settings' characters, and
-// the settings' wanderers walk their round in the dungeon's entry hall.
+// Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, two clients
+// at a time (a third replaces the one that came first); a client that reconnects starts a new
+// stream. The world: logins are checked against the settings' accounts (any login without
+// accounts), pings are answered, text lines come back, the character list, creation, deletion
+// and selection work on the settings' characters, the settings' wanderers walk their round in
+// the dungeon's entry hall, and the two clients meet in the dungeon and form parties there,
+// with each other and with the settings' companions. The second client's player index is the
+// one after the first's (the one before for 209).
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
@@ -59,9 +62,24 @@ int main(int argc, char** argv) {
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
     host::DungeonWorld dungeon;
+    host::PartyWorld party;
     // The wanderers walk on their own here, one step every second and a half.
     dungeon.StepOnClientMoves(false);
-    host::InstallSettingsWorld(server, chars, settings, &dungeon);
+    for (const host::Wanderer& w : settings.wanderers) dungeon.AddWanderer(w);
+    dungeon.Install(server);
+    constexpr int kClients = 2;
+    server.SetMaxClients(kClients);
+    const uint16_t first = settings.playerIndex;
+    const std::vector<uint16_t> indexes = {first, uint16_t(first == 209 ? 208 : first + 1)};
+    party.LearnPlayersFromSelection(&chars, indexes);
+    for (const host::Companion& c : settings.companions) party.AddCompanion(c);
+    for (int slot = 0; slot < kClients; ++slot) {
+        const auto scope = server.HandlersFor(slot);
+        host::HostSettings own = settings;
+        own.playerIndex = indexes[size_t(slot)];
+        host::InstallSettingsWorld(server, chars, own);
+        party.Install(server);
+    }
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
@@ -73,7 +91,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (tick % 15 == 0) dungeon.Tick(server);
+        if (tick % 15 == 0) {
+            dungeon.Tick(server);
+            party.Tick(server);
+        }
     }
     server.Stop();
     return 0;

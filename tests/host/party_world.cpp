@@ -146,10 +146,11 @@ void PartyWorld::SetClientPlayer(int client, PartyPlayer player) {
     m_players[player.index] = std::move(player);
 }
 
-void PartyWorld::LearnPlayersFromSelection(const CharWorld* chars, uint16_t firstIndex) {
+void PartyWorld::LearnPlayersFromSelection(const CharWorld* chars,
+                                           std::vector<uint16_t> indexBySlot) {
     const std::lock_guard lock(m_mutex);
     m_chars = chars;
-    m_firstIndex = firstIndex;
+    m_indexBySlot = std::move(indexBySlot);
 }
 
 void PartyWorld::AddCompanion(Companion companion) {
@@ -442,10 +443,11 @@ void PartyWorld::Drop(ScriptedHost& h, PartyPlayer& p) {
 void PartyWorld::Learn(int client, const std::vector<uint8_t>& answer) {
     // ResCharSelect: [1] found, then the 1,443-byte record.
     if (answer.size() < 2 + kRecordBytes || answer[1] != 1) return;
+    if (client < 0 || static_cast<size_t>(client) >= m_indexBySlot.size()) return;
     const size_t r = 2;
     PartyPlayer p;
     p.client = client;
-    p.index = static_cast<uint16_t>(m_firstIndex + client);
+    p.index = m_indexBySlot[static_cast<size_t>(client)];
     for (size_t i = 0; i < 16 && answer[r + 16 + i] != 0; ++i)
         p.name.push_back(static_cast<char>(answer[r + 16 + i]));
     p.race = answer[r + 64];

@@ -59,8 +59,8 @@ class PartyWorld {
 public:
     // The player a client's slot plays (the login answer must give it the same index).
     void SetClientPlayer(int client, PartyPlayer player);
-    // Or: learned from the character each client selects, with index first + slot.
-    void LearnPlayersFromSelection(const CharWorld* chars, uint16_t firstIndex);
+    // Or: learned from the character each client selects, with the index of its slot.
+    void LearnPlayersFromSelection(const CharWorld* chars, std::vector<uint16_t> indexBySlot);
     void AddCompanion(Companion companion);
     // The next join is refused with this reason (0 full, 1 another square, 2 muted, 3 not
     // open; any other is one the client does not know).
@@ -112,7 +112,7 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_muted;
     std::optional<uint8_t> m_refusal;
     const CharWorld* m_chars = nullptr;
-    uint16_t m_firstIndex = 1;
+    std::vector<uint16_t> m_indexBySlot;
 };
 
 } // namespace host

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "host/basic_world.h"
 #include "host/dungeon_world.h"
+#include "host/host_settings.h"
 #include "host/party_world.h"
 #include "host/raw_client.h"
 #include "host/scripted_host.h"
+#include "host_program.h"
+#include "link/senders.h"
 #include "link_support.h"
 
 namespace {
@@ -323,6 +329,76 @@ TEST_F(PartyWorldHost, ThePartysDeathEndsItAndTheCompanionGoesHome) {
     EXPECT_EQ(world.Player(30)->x, 2);
     EXPECT_TRUE(world.Player(30)->open);
     EXPECT_TRUE(server->Errors().empty());
+}
+
+TEST(HostSettings, CompanionLines) {
+    host::HostSettings s;
+    const auto errors = host::ParseHostSettings("companion = Brannoc, 0, 3, 0, 3\n"
+                                                "companion = Wren, 2, 1, 1, 4, 44\n"
+                                                "companion = Nobody, 9, 0, 0, 0\n",
+                                                s);
+    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(s.companions.size(), 2u);
+    EXPECT_EQ(s.companions[0].player.name, "Brannoc");
+    EXPECT_EQ(s.companions[0].player.index, 30);
+    EXPECT_EQ(s.companions[0].player.race, 3);
+    EXPECT_EQ(s.companions[1].player.index, 44);
+    EXPECT_EQ(s.companions[1].player.gender, 1);
+    // At home on the start square, with the round beside it.
+    EXPECT_EQ(s.companions[1].homeX, host::DefaultCompanion().homeX);
+    EXPECT_EQ(s.companions[1].round, host::DefaultCompanion().round);
+}
+
+// The program takes two clients: each gets its own player index, selects its character, and
+// meets the other and the settings' companion in the entry hall.
+TEST(HostProgram, TwoClientsMeetEachOtherAndTheCompanion) {
+    const std::string address = host::FreeTestAddress(linktest::CurrentTestName());
+    ASSERT_FALSE(address.empty());
+    const std::string path = std::string(MV_BINARY_DIR) + "/host_party_test.settings";
+    std::ofstream(path) << "character = Aldric, 0, 0, 0, 2\n"
+                           "character = Mira, 4, 1, 1, 3\n"
+                           "companion = Brannoc, 0, 3, 0, 3\n";
+    linktest::HostProgram running;
+    ASSERT_EQ(running.Start(path, address), "morvandel-host listening on " + address + ":5000\n");
+    MVDULogin("", "anyone", "anything");
+    const Bytes login = linktest::LastPayload();
+    auto select = [](const char* name) {
+        Bytes b(21, 0);
+        b[0] = 0x29;
+        std::memcpy(b.data() + 1, name, std::strlen(name));
+        return b;
+    };
+    host::RawClient a(address);
+    ASSERT_TRUE(a.Send(login));
+    EXPECT_EQ(Payloads(a.Receive(1)), (std::vector<Bytes>{host::ResLoginPayload(0, 1)}));
+    host::RawClient b(address);
+    ASSERT_TRUE(b.Send(login));
+    EXPECT_EQ(Payloads(b.Receive(1)), (std::vector<Bytes>{host::ResLoginPayload(0, 2)}));
+    ASSERT_TRUE(a.Send(select("Aldric")));
+    ASSERT_TRUE(b.Send(select("Mira")));
+    ASSERT_EQ(a.Receive(1).size(), 1u);
+    ASSERT_EQ(b.Receive(1).size(), 1u);
+
+    const Bytes enter = {0x0F, 2, 2, 0, 1};
+    ASSERT_TRUE(a.Send(enter));
+    const auto seenByA = Payloads(a.Receive(2));
+    ASSERT_EQ(seenByA.size(), 2u);
+    EXPECT_EQ(seenByA[0][0], 0x0F);
+    EXPECT_EQ(seenByA[0][1], 30);
+    EXPECT_EQ(std::string(seenByA[0].begin() + 17, seenByA[0].begin() + 24), "Brannoc");
+    EXPECT_EQ(seenByA[1], (Bytes{0x41, 30, 0}));
+    ASSERT_TRUE(b.Send(enter));
+    const auto seenByB = Payloads(b.Receive(3));
+    ASSERT_EQ(seenByB.size(), 3u);
+    EXPECT_EQ(seenByB[0][1], 1);
+    EXPECT_EQ(std::string(seenByB[0].begin() + 17, seenByB[0].begin() + 23), "Aldric");
+    EXPECT_EQ(seenByB[1][1], 30);
+    const auto newcomer = Payloads(a.Receive(1));
+    ASSERT_EQ(newcomer.size(), 1u);
+    EXPECT_EQ(newcomer[0][1], 2);
+    EXPECT_EQ(newcomer[0][7], 4); // Mira's class
+    const int status = running.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace
