@@ -21,6 +21,7 @@
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
 #include "host/party_world.h"
+#include "party_support.h"
 #include "scenario_fixture.h"
 #include "toolkit/ui/pick_list.h"
 #include "world/dungeon/dungeon.h"
@@ -127,28 +128,6 @@ bool Shown(const std::string& text) {
     return all.find(compact) != std::string::npos;
 }
 
-// Looks for a text every 20 ms of the clock while the dungeon is up: the chat box that shows
-// "You have died!" goes with the dungeon a moment later.
-class Watch {
-public:
-    void Start(std::string text) {
-        m_text = std::move(text);
-        m_seen = false;
-        Schedule();
-    }
-    bool Seen() const { return m_seen; }
-
-private:
-    void Schedule() {
-        headless::At(headless::NowMs() + 20, [this] {
-            if (Shown(m_text)) m_seen = true;
-            if (!m_seen && g_currentScreen == SCR_DUNGEON) Schedule();
-        });
-    }
-    std::string m_text;
-    bool m_seen = false;
-};
-
 // ---- B: the child ------------------------------------------------------------------------------
 
 class Leader {
@@ -192,7 +171,7 @@ public:
             std::string text;
             std::getline(in, text);
             if (!text.empty()) text.erase(0, 1);
-            m_watch.Start(text);
+            m_watch.Start([text] { return Shown(text); });
             return StateLine("");
         }
         if (command == "seen") return StateLine(m_watch.Seen() ? "yes" : "no");
@@ -260,7 +239,7 @@ private:
         return true;
     }
 
-    Watch m_watch;
+    partytest::Watch m_watch;
 };
 
 // Run only as the child of the scenario below, which starts it with its pipes and its host.
@@ -616,8 +595,8 @@ TEST_F(PartyScenario, BLeadsAAndTheirPartyDiesTogether) {
     EXPECT_EQ(b.x, 8);
     EXPECT_EQ(b.y, 7);
     Ask("watch You have died!");
-    Watch dead;
-    dead.Start("You have died!");
+    partytest::Watch dead;
+    dead.Start([] { return Shown("You have died!"); });
     Ask("forward 1");
     ASSERT_TRUE(RunClient([] { return g_currentScreen == SCR_TOWN_MAP; }));
     EXPECT_EQ(Ask("seen").rest, "yes");
