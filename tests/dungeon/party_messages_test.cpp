@@ -8,6 +8,7 @@
 
 #include "common/login_state.h"
 #include "link/dispatch.h"
+#include "party_support.h"
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/pick_list.h"
@@ -36,15 +37,7 @@ void Put32(Bytes& b, size_t at, int32_t v) {
 
 // A user in use on a square of a level, solo.
 void Seat(int index, const std::string& name, int x = 12, int y = 12, int level = 0) {
-    ClearUserEntry(index);
-    PlayerRow& row = g_userTable[size_t(index)];
-    row.index = int16_t(index);
-    std::memcpy(row.name, name.data(), std::min<size_t>(name.size(), 16));
-    row.x = int8_t(x);
-    row.y = int8_t(y);
-    row.dungeonLevel = int8_t(level);
-    row.facing = 1;
-    row.charClass = 2;
+    partytest::SeatUser(index, name, false, x, y, level);
 }
 
 std::vector<std::string> Shown() {

@@ -8,6 +8,7 @@
 
 #include "common/login_state.h"
 #include "link/dispatch.h"
+#include "party_support.h"
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/pick_list.h"
@@ -23,15 +24,7 @@ using namespace worldtest;
 
 void Seat(int index, const std::string& name, int x = 12, int y = 12, int level = 0,
           bool open = true) {
-    ClearUserEntry(index);
-    PlayerRow& row = g_userTable[size_t(index)];
-    row.index = int16_t(index);
-    std::memcpy(row.name, name.data(), std::min<size_t>(name.size(), 16));
-    row.x = int8_t(x);
-    row.y = int8_t(y);
-    row.dungeonLevel = int8_t(level);
-    row.facing = 1;
-    row.openForJoin = open ? 1 : 0;
+    partytest::SeatUser(index, name, open, x, y, level);
 }
 
 std::vector<std::string> Shown() {

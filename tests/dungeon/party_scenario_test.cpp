@@ -86,34 +86,6 @@ bool RunClient(const std::function<bool()>& done, int rounds = 3000) {
     return done();
 }
 
-// Connects the world socket to the host named `addressName`, as the connecting steps do.
-bool ConnectTo(HWND window, const std::string& addressName) {
-    WSADATA data;
-    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return false;
-    g_worldSocket = WsSocket();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-            SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-        return DefWindowProc(w, m, wp, lp);
-    };
-    wc.lpszClassName = "PeerConnecting";
-    RegisterClass(&wc);
-    HWND steps = CreateWindowEx(0, "PeerConnecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                nullptr, nullptr);
-    WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-    WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
-    const auto connected = [&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; };
-    for (int i = 0; i < 3000 && !connected(); ++i) headless::RunUntil(connected, 20);
-    const bool ok = GetWindowLongPtr(steps, GWLP_USERDATA) == 1;
-    DestroyWindow(steps);
-    if (!ok) return false;
-    WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-    g_link.SetSocket(g_worldSocket);
-    g_link.SetWindow(window);
-    return true;
-}
-
 // Whether a text was shown as a game message or a chat line.
 bool Shown(const std::string& text) {
     for (int i = 0; i < g_chatHistory.count; ++i)
@@ -224,7 +196,7 @@ private:
         HWND window = clienttest::OpenGameWindow();
         if (!window) return false;
         SetTimer(window, 1, 10, nullptr);
-        if (!ConnectTo(window, address)) return false;
+        if (!clienttest::ConnectWorldSocketTo(window, address)) return false;
         OpenMapFile();
         MVDULogin("", "mira", "secret");
         if (!RunClient([] { return g_loginResult == 0; })) return false;

@@ -1,13 +1,34 @@
 #pragma once
-// What the party tests share: a look at the chat box while the dungeon is still up.
+// What the party tests share: users seated on a square, and a look at the chat box while the
+// dungeon is still up.
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "common/screens.h"
+#include "common/world_state.h"
 #include "platform/headless/headless.h"
+#include "world/dungeon/users.h"
 
 namespace partytest {
+
+// A user in use, a Scout facing north on a square of a level, solo; open when it waits for
+// others to join its party.
+inline void SeatUser(int index, const std::string& name, bool open, int x, int y, int level) {
+    ClearUserEntry(index);
+    PlayerRow& row = g_userTable[size_t(index)];
+    row.index = int16_t(index);
+    std::memcpy(row.name, name.data(), std::min<size_t>(name.size(), 16));
+    row.x = int8_t(x);
+    row.y = int8_t(y);
+    row.dungeonLevel = int8_t(level);
+    row.facing = 1;
+    row.charClass = 2;
+    row.openForJoin = open ? 1 : 0;
+}
 
 // Asks `seen` every 20 ms of the clock while the dungeon is up: the chat box that says
 // "You have died!" goes with the dungeon a moment later.

@@ -56,28 +56,6 @@ void TakeVitals(PartySlot& slot, const uint8_t* at) {
     slot.maxEssence = ReadI32LE(at + 12);
 }
 
-// Fills a row as PlrEnter does, from a party record at the group's place.
-void FillGroupRow(const uint8_t* record, const uint8_t* place, int link) {
-    const int index = ReadI16LE(record);
-    PlayerRow& row = Row(index);
-    row = PlayerRow{};
-    row.index = static_cast<int16_t>(index);
-    row.x = static_cast<int8_t>(place[0]);
-    row.y = static_cast<int8_t>(place[1]);
-    row.dungeonLevel = static_cast<int8_t>(place[2]);
-    row.facing = static_cast<int8_t>(place[3]);
-    row.charClass = static_cast<int8_t>(record[2]);
-    row.race = static_cast<int8_t>(record[3]);
-    row.gender = static_cast<int8_t>(record[4]);
-    row.portrait = static_cast<int8_t>(record[5]);
-    std::memcpy(row.unread, record + 6, 3);
-    row.memberKind = static_cast<int8_t>(record[9]);
-    row.level = ReadI16LE(record + 10);
-    std::memcpy(row.name, record + 12, 16);
-    row.openForJoin = 0;
-    row.groupLink = static_cast<int16_t>(link);
-}
-
 // Moves the slots after `slot` up one place and empties the last of the `count` before.
 void CloseUpSlots(int slot, int count) {
     if (slot < g_ownPartySlot) --g_ownPartySlot;
@@ -309,10 +287,11 @@ void HandlePtyGroupShow(const uint8_t* payload, int length) {
     const uint8_t* place = payload + 2;
     const int leader = ReadI16LE(payload + 6);
     if (!ValidIndex(leader)) return;
-    FillGroupRow(payload + 6, place, -2);
+    // A record: the 16-bit player index, then the user as PlrEnter describes it.
+    FillUserRow(leader, place, payload + 8, -2);
     for (int i = 1; i < count; ++i) {
         const uint8_t* record = payload + 6 + kRecord * i;
-        if (ValidIndex(ReadI16LE(record))) FillGroupRow(record, place, leader);
+        FillUserRow(ReadI16LE(record), place, record + 2, leader);
     }
     if (g_currentScreen == SCR_DUNGEON) RedrawAutomapUsers();
 }
