@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/char_record.h"
+#include "platform/kit/fg.h"
 #include "toolkit/util/util.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/sight.h"
@@ -528,6 +529,59 @@ TEST_F(Movement, AmbientSoundsEveryTenSecondsAfterThirty) {
     headless::AdvanceClock(1);
     AmbientSoundTick();
     EXPECT_EQ(g_ambientCountdown, 10000);
+}
+
+// The timer's and a re-run's triggers that ask the host keep their answer's way back: the
+// resume-only continuation, which holds the keys until the answer.
+TEST_F(Movement, TimerAndRerunTriggersThatAskTheHost) {
+    ScriptAsm asks;
+    asks.If(sc::FlagAsked(kAskedFlag), "no").AckSetFlag(30).End(1).Label("no").End(0);
+    LoadModule(OpenModule({1, 1}, {Trigger(12, 12, 0, 7, asks), Trigger(5, 5, 0, 1, asks)}));
+    JoinParty();
+    g_currentScreen = SCR_DUNGEON;
+    Place(12, 12, 1);
+    headless::AdvanceClock(1000);
+    StartDungeonTimer();
+    headless::AdvanceClock(10000);
+    DungeonTimerTick();
+    EXPECT_EQ(g_pendingContinuation, kContinueResume);
+    const int x = g_dungeonX;
+    DungeonKey(kKeyForward); // held
+    EXPECT_EQ(g_dungeonX, x);
+    EXPECT_EQ(g_dungeonY, 12);
+    EXPECT_EQ(OnRemoteScriptReply(kAskedFlag, 1), 0);
+    EXPECT_TRUE(GetCharFlag(g_ownChar, 30));
+    EXPECT_EQ(g_pendingContinuation, kContinueNone);
+
+    SetCharFlag(g_ownChar, 30, false);
+    Place(5, 5, 1);
+    g_dungeonFlags.rerunEntry = 1;
+    AfterStep();
+    EXPECT_EQ(g_pendingContinuation, kContinueResume);
+    EXPECT_EQ(OnRemoteScriptReply(kAskedFlag, 1), 0);
+    EXPECT_TRUE(GetCharFlag(g_ownChar, 30));
+    EXPECT_EQ(g_pendingContinuation, kContinueNone);
+}
+
+// A turn whose trigger opens the conversation leaves its pressed button alone: the button's
+// place belongs to the conversation screen now.
+TEST_F(Movement, AButtonPressedBeforeAConversationStaysOffIt) {
+    assetgen::ModuleDesc d =
+        OpenModule({1}, {Trigger(12, 12, 0, 3, ScriptAsm().Speaker(1, 0).Continue().End(1))});
+    LoadModule(d);
+    EnterDungeonScreen();
+    ASSERT_EQ(g_currentScreen, SCR_DUNGEON);
+    DungeonKey(kKeyTurnLeft);
+    ASSERT_EQ(g_currentScreen, SCR_NPC_TALK);
+    auto area = [] {
+        std::vector<int> pixels;
+        for (int y = 328; y <= 384; ++y)
+            for (int x = 113; x <= 161; ++x) pixels.push_back(fg_getpixel(x, y));
+        return pixels;
+    };
+    const std::vector<int> shown = area();
+    DrawNpcScreen();
+    EXPECT_EQ(area(), shown);
 }
 
 // The host's record names where the character stood; a place not on the module's map sends the

@@ -228,6 +228,8 @@ void ReleasePressedButton() {
     if (g_pressedButton < 0) return;
     const ButtonRect& b = ButtonOf(g_pressedButton);
     g_pressedButton = -1;
+    // A trigger may have opened another screen meanwhile; the dungeon is drawn anew on return.
+    if (g_currentScreen != SCR_DUNGEON) return;
     fg_move(b.x1, b.y2);
     fg_putimage(g_underPressed.data(), b.x2 - b.x1, b.y2 - b.y1);
     PasteRect(b.x1, b.x2, b.y1, b.y2);
