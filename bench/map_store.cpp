@@ -9,8 +9,8 @@
 #include <string>
 
 #include "lib/mapfile_gen.h"
-#include "world/explored_map.h"
-#include "world/map_store.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/map_store.h"
 
 static void BM_SaveCurrentMap(benchmark::State& state) {
     const auto old = std::filesystem::current_path();

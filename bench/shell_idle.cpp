@@ -1,16 +1,17 @@
 // CPU the client uses while it shows the town map and nothing happens, over 10 s of real time:
-// the game window with its 10 ms timer and the message loop of the start, on the headless back
-// end in real time. Goal: below 1% of one core; the label says whether it was met.
+// the game window (whose 10 ms timer runs only while its handler can act) and the message loop of
+// the start, on the headless back end in real time. Goal: below 1% of one core; the label says
+// whether it was met.
 #include "common/screens.h"
 #include "lib/assets.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,8 @@ void BM_IdleOnTheTownMap(benchmark::State& state) {
     GetCurrentDirectory(260, g_startDirectory.data());
     headless::Install();
     kit::ResetKit();
-    fwd::OpenResourceArchives();
+    InstallProgramCalls();
+    OpenResourceArchives();
 
     WNDCLASS wc{};
     wc.lpfnWndProc = MainWndProc;

@@ -3,16 +3,20 @@
 // bench_shell_start and bench_shell_idle measure the start from the WinMain call and the town
 // map entered directly, headless; this one adds what they do not reach:
 //
-//   idle on the town map reached the player's way: log in, the opening, the character list,
-//     the first character taken to the town map, then nothing for 10 s of real time; the
-//     process CPU time over those 10 s as a share of one core; goal below 1%. Headless and,
-//     with a display, on the desktop back end, where it is also measured with the per-frame
-//     work turned off on arrival (what the desktop wait alone costs).
+//   idle the player's way: log in, the opening, then nothing for 10 s of real time on the
+//     character list (its flames animate), then the first character taken to the town map and
+//     nothing for 10 s there; the process CPU time over each 10 s as a share of one core; goal
+//     below 0.5%. Headless and, with a display, on the desktop back end, where the town map is
+//     also measured with the per-frame work turned off on arrival (what the desktop wait alone
+//     costs). Beside them, in the same run, a process that does nothing but wake every 10 ms:
+//     what one wake costs on this machine, whatever the client does.
 //   start to Connect As on the desktop back end: from before the process is started (loading
 //     GTK included) to the Connect As dialog shown; goal under 150 ms (median of 15 starts).
 //
 // A plain timed program: Google Benchmark's options are ignored; --only=TEXT runs only the
-// measures whose child mode contains TEXT (desktop-start, headless-idle, desktop-idle-waitonly).
+// measures whose child mode contains TEXT (desktop-start, headless-idle, desktop-idle-waitonly,
+// bare-wake).
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,7 +47,7 @@
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 #ifdef MV_BENCH_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif
@@ -53,7 +57,7 @@ extern char** environ;
 namespace {
 
 constexpr double kStartGoalMs = 150;
-constexpr double kIdleGoalPercent = 1;
+constexpr double kIdleGoalPercent = 0.5;
 constexpr int kIdleSeconds = 10;
 constexpr int kStarts = 15;
 std::string g_only;
@@ -72,16 +76,24 @@ int64_t ProcessCpuNs() {
 
 // ---- The child: one start of the client -------------------------------------------------------
 
+// One idle measure: the screen settles for half a second, then 10 s of real time.
+struct IdleMeasure {
+    int64_t since = 0;
+    int64_t fromNs = 0, cpuFromNs = 0;
+    bool done = false;
+};
+
 struct Child {
     bool desktop = false;
-    bool idle = false;         // log in and idle on the town map; else cancel at Connect As
+    bool idle = false;         // log in and idle on the lists and the town map; else cancel
     bool frameWorkOff = false; // on the town map, turn the per-frame work off (the wait alone)
     bool connectAsSeen = false;
-    int64_t townSince = 0;
-    int64_t measureFromNs = 0, measureCpuFromNs = 0;
+    IdleMeasure list, town;
     bool done = false;
 };
 Child g_child;
+HWND g_probe = nullptr;
+constexpr UINT kProbeMs = 100;
 
 void Report(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -94,6 +106,31 @@ void PressAt(int x, int y) {
     platform::QueueMouseEvent(WM_LBUTTONUP, x, y);
 }
 
+// Steps one idle measure on the probe's timer; true once it is done. While it measures, the
+// probe's own timer fires only at its end, so the probe adds no wakes of its own.
+bool StepIdle(IdleMeasure& m, const char* name) {
+    if (m.done) return true;
+    const int64_t now = MonotonicNs();
+    if (!m.since) {
+        m.since = now;
+        return false;
+    }
+    if (!m.fromNs) {
+        if (now - m.since < 500'000'000) return false; // let the screen settle
+        m.fromNs = now;
+        m.cpuFromNs = ProcessCpuNs();
+        SetTimer(g_probe, 1, kIdleSeconds * 1000 + 50, nullptr);
+        return false;
+    }
+    if (now - m.fromNs < int64_t{kIdleSeconds} * 1000000000) return false;
+    const int64_t cpu = ProcessCpuNs() - m.cpuFromNs;
+    Report(std::string(name) + " " + std::to_string(cpu) + " " + std::to_string(now - m.fromNs) +
+           " " + std::to_string(g_frameWorkOn));
+    SetTimer(g_probe, 1, kProbeMs, nullptr);
+    m.done = true;
+    return true;
+}
+
 // Runs inside the client's loops on its own timer.
 LRESULT ProbeProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m != WM_TIMER) return DefWindowProc(w, m, wp, lp);
@@ -101,28 +138,24 @@ LRESULT ProbeProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (c.done) return 0;
     static bool selected = false;
     if (!selected && g_currentScreen == SCR_CHARACTER_SELECT && g_charSelectFadeStep == 31) {
+        if (!StepIdle(c.list, "idle-list")) return 0;
         selected = true;
         PressAt(500, 440); // the highlighted (first) character
     }
     if (g_currentScreen != SCR_TOWN_MAP) return 0;
-    if (!c.townSince) {
-        c.townSince = MonotonicNs();
-        if (c.frameWorkOff) g_frameWorkOn = 0;
-        return 0;
-    }
-    const int64_t now = MonotonicNs();
-    if (!c.measureFromNs) {
-        if (now - c.townSince < 500'000'000) return 0; // let the screen settle
-        c.measureFromNs = now;
-        c.measureCpuFromNs = ProcessCpuNs();
-        return 0;
-    }
-    if (now - c.measureFromNs < int64_t{kIdleSeconds} * 1000000000) return 0;
-    const int64_t cpu = ProcessCpuNs() - c.measureCpuFromNs;
-    Report("idle " + std::to_string(cpu) + " " + std::to_string(now - c.measureFromNs) + " " +
-           std::to_string(g_frameWorkOn));
+    if (!c.town.since && c.frameWorkOff) g_frameWorkOn = 0;
+    if (!StepIdle(c.town, "idle-town")) return 0;
     c.done = true;
     QuitGame();
+    return 0;
+}
+
+// Wakes every 10 ms for 10 s and does nothing else.
+int BareWakeMain() {
+    const int64_t from = MonotonicNs(), cpuFrom = ProcessCpuNs();
+    while (MonotonicNs() - from < int64_t{kIdleSeconds} * 1000000000) poll(nullptr, 0, 10);
+    Report("idle-wake " + std::to_string(ProcessCpuNs() - cpuFrom) + " " +
+           std::to_string(MonotonicNs() - from) + " 0");
     return 0;
 }
 
@@ -131,6 +164,7 @@ void SetDword(HKEY key, const char* name, uint32_t value) {
 }
 
 int ChildMain(const std::string& mode, const std::string& address, const std::string& dir) {
+    if (mode == "bare-wake") return BareWakeMain();
     g_child.desktop = mode.find("desktop") != std::string::npos;
     g_child.idle = mode.find("idle") != std::string::npos;
     g_child.frameWorkOff = mode.find("waitonly") != std::string::npos;
@@ -186,9 +220,9 @@ int ChildMain(const std::string& mode, const std::string& address, const std::st
     wc.lpfnWndProc = ProbeProc;
     wc.lpszClassName = "BenchProbe";
     RegisterClass(&wc);
-    HWND probe = CreateWindowEx(0, "BenchProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                nullptr, nullptr);
-    SetTimer(probe, 1, 100, nullptr);
+    g_probe = CreateWindowEx(0, "BenchProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetTimer(g_probe, 1, kProbeMs, nullptr);
     std::string commandLine = "PATCHOK";
     WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
     if (g_child.idle && !g_child.done) Report("fail the town map was not reached");
@@ -294,15 +328,10 @@ void MeasureStart(const std::string& self, const std::string& backEnd, const std
                 median < kStartGoalMs ? "met" : "MISSED");
 }
 
-void MeasureIdle(const std::string& self, const std::string& backEnd, const std::string& address,
-                 const std::string& dir, bool waitOnly) {
-    const std::string mode = backEnd + (waitOnly ? "-idle-waitonly" : "-idle");
-    if (mode.find(g_only) == std::string::npos) return;
-    const Run run = RunChild(self, mode, address, dir, 120);
-    const std::string idle = Find(run, "idle ");
-    const std::string what = backEnd + (waitOnly ? ", per-frame work turned off" : "");
+void PrintIdle(const Run& run, const std::string& key, const std::string& what) {
+    const std::string idle = Find(run, key + " ");
     if (idle.empty()) {
-        std::printf("idle on the town map (%s): not measured\n", what.c_str());
+        std::printf("idle %s: not measured\n", what.c_str());
         Failures(run);
         return;
     }
@@ -310,10 +339,31 @@ void MeasureIdle(const std::string& self, const std::string& backEnd, const std:
     int frameWork = 0;
     std::sscanf(idle.c_str(), "%lld %lld %d", &cpuNs, &wallNs, &frameWork);
     const double percent = 100.0 * static_cast<double>(cpuNs) / static_cast<double>(wallNs);
-    std::printf("idle on the town map (%s): %.2f%% of one core (%.1f ms CPU in %.1f s, per-frame "
-                "work %s); goal below %.0f%%: %s\n",
-                what.c_str(), percent, cpuNs / 1e6, wallNs / 1e9, frameWork ? "on" : "off",
+    std::printf("idle %s: %.2f%% of one core (%.1f ms CPU in %.1f s", what.c_str(), percent,
+                cpuNs / 1e6, wallNs / 1e9);
+    if (key == "idle-wake") {
+        std::printf("); no goal, what a wake costs here\n");
+        return;
+    }
+    std::printf(", per-frame work %s); goal below %.1f%%: %s\n", frameWork ? "on" : "off",
                 kIdleGoalPercent, percent < kIdleGoalPercent ? "met" : "MISSED");
+}
+
+void MeasureIdle(const std::string& self, const std::string& backEnd, const std::string& address,
+                 const std::string& dir, bool waitOnly) {
+    const std::string mode = backEnd + (waitOnly ? "-idle-waitonly" : "-idle");
+    if (mode.find(g_only) == std::string::npos) return;
+    const Run run = RunChild(self, mode, address, dir, 120);
+    if (!waitOnly) PrintIdle(run, "idle-list", "on the character list (" + backEnd + ")");
+    PrintIdle(run, "idle-town",
+              "on the town map (" + backEnd + (waitOnly ? ", per-frame work turned off" : "") +
+                  ")");
+}
+
+void MeasureBareWake(const std::string& self, const std::string& dir) {
+    if (std::string("bare-wake").find(g_only) == std::string::npos) return;
+    const Run run = RunChild(self, "bare-wake", "", dir, 60);
+    PrintIdle(run, "idle-wake", "of a process that only wakes every 10 ms");
 }
 
 } // namespace
@@ -348,6 +398,7 @@ int main(int argc, char** argv) {
     }
 
     const std::string& address = server->Address();
+    MeasureBareWake(self, dir);
     MeasureIdle(self, "headless", address, dir, false);
     bool desktop = false;
 #ifdef MV_BENCH_DESKTOP

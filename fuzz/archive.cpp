@@ -1,8 +1,8 @@
 // The archive reader on any file: lookups, reads, palettes, pictures and the client's PCX
 // entry decoders.
 #include "toolkit/graphics/archive.h"
+#include "common/program.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/screen.h"
 
 #include <cstdio>

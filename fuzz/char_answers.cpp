@@ -2,9 +2,14 @@
 // dispatcher, with the character-select screen current so the list is drawn.
 #include "common/screens.h"
 #include "link/dispatch.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 
 #include <vector>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    RegisterCharsHostMessages();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

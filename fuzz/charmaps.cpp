@@ -1,7 +1,7 @@
 // The character map store on any file: open, select, load and walk the maps, and the version 1
 // conversion.
 #include "platform/headless/headless.h"
-#include "world/map_store.h"
+#include "world/files/map_store.h"
 
 #include "scratch_dir.h"
 

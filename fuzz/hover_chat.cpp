@@ -1,8 +1,8 @@
 // Other players' and the host's texts in the hover labels (a letter's subject and sender, a
 // label) and typed into the chat entry, at any pointer position: the box stays on the screen and
 // inside its saved block, the entry inside its field.
+#include "common/program.h"
 #include "common/screens.h"
-#include "shell/winmain.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"

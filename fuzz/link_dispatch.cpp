@@ -24,13 +24,14 @@
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
+#include "shell/host_message_owners.h"
 #include "shell/quit.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/party.h"
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/users.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 #include "world/script/script.h"
 
 namespace {
@@ -171,6 +172,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fg_vbopen(fg_vballoc(640, 480));
     CreateInterfaceFonts();
     InstallTriggers();
+    // Every owner's handlers, as the program claims them at start.
+    RegisterHostMessageOwners();
     return 0;
 }
 

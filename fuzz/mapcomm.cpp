@@ -1,5 +1,5 @@
 // The map comment file loader on any file.
-#include "world/map_comments.h"
+#include "world/files/map_comments.h"
 
 #include "scratch_dir.h"
 

@@ -1,5 +1,5 @@
 // The index-file parser on any text.
-#include "world/media_index.h"
+#include "world/files/media_index.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The game module loader on any file. The trailer CRC is made to match, so the fuzzer reaches
 // the sections instead of stopping at the checksum.
 #include "toolkit/util/util.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <cstdio>
 #include <string>

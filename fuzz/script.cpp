@@ -13,8 +13,8 @@
 #include "shell/quit.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
-#include "world/explored_map.h"
-#include "world/game_module.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/game_module.h"
 #include "world/script/npc_talk.h"
 #include "world/script/script.h"
 

@@ -6,8 +6,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libsdl2-dev libfluidsynth-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 timgm6mb-soundfont
-  libsecret-1-dev libsodium-dev gnome-keyring dbus-x11 libsecret-tools
+  libsecret-1-dev libsodium-dev gnome-keyring dbus-daemon dbus-bin dbus-x11 libsecret-tools
   xvfb xauth imagemagick netpbm
+  cups printer-driver-cups-pdf poppler-utils libreoffice-writer-nogui xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,34 @@ bash scripts/install-deps.sh
 echo "== format and boundary checks"
 bash scripts/check-format.sh
 bash scripts/check-platform-boundary.sh
+python3 scripts/check-layers.py
+python3 scripts/check-layers.py --self-test
+
+# The print tests print to a PDF queue of their own: cups-pdf writes into a directory of this
+# build, and cupsd (which a fresh machine does not run) is started here.
+start_printer() {
+  local sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  local out=$root/build/cups-pdf
+  mkdir -p "$out"
+  chmod 1777 "$out"
+  local conf=/etc/cups/cups-pdf.conf
+  if grep -q '^Out ' "$conf"; then
+    "${sudo_cmd[@]}" sed -i "s|^Out .*|Out $out|" "$conf"
+  else
+    echo "Out $out" | "${sudo_cmd[@]}" tee -a "$conf" >/dev/null
+  fi
+  if ! lpstat -r >/dev/null 2>&1; then
+    "${sudo_cmd[@]}" cupsd
+  fi
+  for _ in $(seq 1 100); do
+    lpstat -r >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  "${sudo_cmd[@]}" lpadmin -p MorvandelPDF -E -v cups-pdf:/ \
+    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftops 2>/dev/null
+  export MV_CUPS_PDF_QUEUE=MorvandelPDF MV_CUPS_PDF_DIR=$out MV_REQUIRE_PRINTER=1
+}
 
 run_ctest() {
   # The desktop tests need a display and a secret service of their own.
@@ -21,6 +49,7 @@ echo "== build"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 echo "== tests"
+start_printer
 run_ctest build
 
 echo "== sanitizer build"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "common/program.h"
 #include "common/world_state.h"
-#include "shell/quit.h"
 
 CharRecord g_ownChar{};
 

@@ -38,3 +38,7 @@ enum : int {
 // Owned by the screen manager; both -1 at start.
 extern int g_currentScreen;
 extern int g_previousScreen;
+
+// The dungeon screen and the screens over it: the battle, the conversation, the map viewer, and
+// the equipment screen entered from the dungeon or the battle.
+int IsInDungeonScreens();

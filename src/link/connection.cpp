@@ -1,6 +1,6 @@
 #include "link/connection.h"
 
-#include "shell/quit.h"
+#include "common/program.h"
 
 SOCKET g_worldSocket = INVALID_SOCKET;
 

@@ -2,144 +2,130 @@
 
 #include <algorithm>
 #include <array>
-#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 
-#include "common/char_record.h"
 #include "common/login_state.h"
-#include "link/senders.h"
-#include "platform/win/win.h"
-#include "toolkit/ui/game_message.h"
-#include "toolkit/ui/recent_names.h"
 #include "toolkit/util/util.h"
-#include "town/char_card.h"
-#include "town/char_select.h"
-#include "world/dungeon/party.h"
-#include "world/dungeon/party_panel.h"
-#include "world/dungeon/sight.h"
-#include "world/dungeon/users.h"
-#include "world/script/script.h"
 
 int32_t g_pingPending = 0;
 int32_t g_pingSequence = 0;
 int64_t g_pingSentAt = 0;
-char g_hostText[1000] = {};
 
 namespace {
 
 using D = HostDirection;
 
-// Every message type of the link. Rows whose handler is null are recognised, length-checked and
-// dropped; the screen that owns a type puts its handler here. Minimum lengths count the type byte.
+// Every message type of the link, with the smallest inbound length (the type byte counted).
 constexpr HostMessageType kTypes[] = {
-    {0x00, "PlrMove", "PlrMove", D::Both, 7, false, HandlePlrMove},
-    {0x01, "Login", "ResLogin", D::Both, 2, false, HandleResLogin},
-    {0x02, "TextMsg", "TextMsg", D::Both, 3, false, HandleTextMsg},
-    {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false, HandlePlrEnter},
-    {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false, HandlePlrLeave},
-    {0x17, "TavSong", "TavSong", D::Both, 2, false, nullptr},
-    {0x1A, "TavEntry", nullptr, D::ToHost, 0, false, nullptr},
-    {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false, nullptr}, // admitted: 778
-    {0x1C, nullptr, "TavCfgBlk", D::FromHost, 776, false, nullptr},
-    {0x1D, "TavSeat", nullptr, D::ToHost, 0, false, nullptr},
-    {0x1E, nullptr, "ResTavSeat", D::FromHost, 2, false, nullptr},
-    {0x1F, nullptr, "TavSit", D::FromHost, 30, false, nullptr},
-    {0x20, nullptr, "TavMove", D::FromHost, 4, false, nullptr},
-    {0x21, "TavExit", "TavExit", D::Both, 3, false, nullptr},
-    {0x26, "Ping", nullptr, D::ToHost, 0, false, nullptr},
-    {0x27, nullptr, "ResPing", D::FromHost, 2, false, HandleResPing},
-    {0x28, "CharList", "ResCharList", D::Both, 2, false, HandleResCharList}, // 21 bytes per name
+    {0x00, "PlrMove", "PlrMove", D::Both, 7, false},
+    {0x01, "Login", "ResLogin", D::Both, 2, false},
+    {0x02, "TextMsg", "TextMsg", D::Both, 3, false},
+    {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false},
+    {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false},
+    {0x17, "TavSong", "TavSong", D::Both, 2, false},
+    {0x1A, "TavEntry", nullptr, D::ToHost, 0, false},
+    {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false}, // admitted: 778
+    {0x1C, nullptr, "TavCfgBlk", D::FromHost, 776, false},
+    {0x1D, "TavSeat", nullptr, D::ToHost, 0, false},
+    {0x1E, nullptr, "ResTavSeat", D::FromHost, 2, false},
+    {0x1F, nullptr, "TavSit", D::FromHost, 30, false},
+    {0x20, nullptr, "TavMove", D::FromHost, 4, false},
+    {0x21, "TavExit", "TavExit", D::Both, 3, false},
+    {0x26, "Ping", nullptr, D::ToHost, 0, false},
+    {0x27, nullptr, "ResPing", D::FromHost, 2, false},
+    {0x28, "CharList", "ResCharList", D::Both, 2, false}, // 21 bytes per name
     // Its handler checks the exact length itself: a wrong one ends the program.
-    {0x29, "CharSelect", "ResCharSelect", D::Both, 1, false, HandleResCharSelect},
-    {0x2A, "CharDelete", nullptr, D::ToHost, 0, false, nullptr},
-    {0x2B, "CharCreate", "ResCharCreate", D::Both, 2, false, HandleResCharCreate},
-    {0x2D, "CharPortrait", nullptr, D::ToHost, 0, false, nullptr},
-    {0x2F, "LevelUp", "ResLevelUp", D::Both, 6, false, nullptr}, // granted: 68
-    {0x30, "PlrPlace", nullptr, D::ToHost, 0, false, nullptr},
-    {0x32, "HealthChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x33, "EssenceChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x34, nullptr, "BatReward", D::FromHost, 9, false, nullptr},
-    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false, nullptr}, // refused: 7
-    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false, nullptr},   // bought: 17
-    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false, nullptr}, // sold: 13
-    {0x39, nullptr, "RecipientGone", D::FromHost, 2, false, HandleRecipientGone},
-    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false, nullptr}, // used: 72
-    {0x3C, "FlagAck", nullptr, D::ToHost, 0, false, nullptr},
-    {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false, HandleCharRefresh},
-    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false, nullptr},     // given: 9
-    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false, nullptr}, // refused: 6
-    {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false, HandlePtyOpen},
-    {0x42, "PtyClose", "PtyClose", D::Both, 3, false, HandlePtyClose},
-    {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false, HandlePtyMemberAdd},
-    {0x44, nullptr, "PtyLink", D::FromHost, 5, false, HandlePtyLink},
-    {0x45, nullptr, "PtyWaitEnd", D::FromHost, 1, false, HandlePtyWaitEnd},
-    {0x46, "PtyJoin", "ResPtyJoin", D::Both, 3, false, HandleResPtyJoin}, // accepted: 6 + 18 a slot
-    {0x47, nullptr, "PtyMove", D::FromHost, 7, false, HandlePtyMove},
-    {0x48, nullptr, "PtyGroupShow", D::FromHost, 64, false, HandlePtyGroupShow}, // 6 + 29 n
-    {0x49, "PtyDrop", "PtyDrop", D::Both, 9, false, HandlePtyDrop},
-    {0x4B, "BatRequest", nullptr, D::ToHost, 0, false, nullptr},
-    {0x4C, nullptr, "BatStart", D::FromHost, 43, false, nullptr},
-    {0x4D, nullptr, "BatSpawn", D::FromHost, 16, false, nullptr},
-    {0x4E, nullptr, "BatAddPlayer", D::FromHost, 8, false, nullptr},
-    {0x4F, "BatCmd", "BatTurn", D::Both, 3, false, nullptr},
-    {0x50, nullptr, "BatAction", D::FromHost, 2, false, nullptr}, // move 10, melee 19, ...
-    {0x51, nullptr, "BatOver", D::FromHost, 1, false, nullptr},
-    {0x52, nullptr, "PtyVitals", D::FromHost, 11, false, nullptr},
-    {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false, HandlePtyEffect},
-    {0x54, "PtyText", "PtyText", D::Both, 5, false, HandlePtyText},
-    {0x55, "AttrChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false, nullptr}, // learned: 9
-    {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false, nullptr},   // sold: 9
-    {0x58, nullptr, "MailboxNo", D::FromHost, 21, false, nullptr},
-    {0x59, "MailSend", "ResMailSend", D::Both, 2, false, nullptr},
-    {0x5A, "MailList", "ResMailList", D::Both, 2, false, nullptr},
-    {0x5B, "MailRead", "ResMailRead", D::Both, 7, false, nullptr},
-    {0x5C, "MailDelete", "ResMailDelete", D::Both, 1, false, nullptr},
-    {0x5D, nullptr, "MailNotify", D::FromHost, 21, false, nullptr},
-    {0x5E, "PointsChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x5F, "CounterChange", nullptr, D::ToHost, 0, false, nullptr},
-    {0x60, "PtyTrigger", "PtyTrigger", D::Both, 33, false, HandlePtyTrigger},
-    {0x61, "FlagQuery", "ResFlagQuery", D::Both, 6, false, HandleResFlagQuery},
-    {0x62, "MapCellShare", "MapCellShare", D::Both, 5, false, HandleMapCellShare},
-    {0x64, "ScriptCall", nullptr, D::ToHost, 0, false, nullptr},
-    {0x65, "ScriptSignal", nullptr, D::ToHost, 0, false, nullptr},
-    {0x66, "FlagChange", "FlagChange", D::Both, 6, false, HandleFlagChange},
-    {0x67, "ItemQuery", "ResItemQuery", D::Both, 6, false, HandleResItemQuery},
-    {0x68, "CardLobbyEnter", "CardLobbyEnter", D::Both, 23, false, nullptr},
-    {0x69, "CardLobbyLeave", "CardLobbyLeave", D::Both, 3, false, nullptr},
-    {0x6A, "CardTableJoin", "ResCardTableJoin", D::Both, 3, false, nullptr},
-    {0x6B, nullptr, "CardLobbySeatTaken", D::FromHost, 27, false, nullptr},
-    {0x6C, nullptr, "CardLobbySeatFreed", D::FromHost, 7, false, nullptr},
-    {0x6D, "CardTableLeave", nullptr, D::ToHost, 0, false, nullptr},
-    {0x6E, nullptr, "CardTableSit", D::FromHost, 25, false, nullptr},
-    {0x6F, nullptr, "CardTableExit", D::FromHost, 2, false, nullptr},
-    {0x70, "CardAction", "CardChoices", D::Both, 11, false, nullptr},
-    {0x71, nullptr, "CardGold", D::FromHost, 5, false, nullptr},
-    {0x72, nullptr, "CardBet", D::FromHost, 7, false, nullptr},
-    {0x73, nullptr, "CardDeal", D::FromHost, 9, false, nullptr},
-    {0x74, nullptr, "CardRound", D::FromHost, 1, false, nullptr},
-    {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false, nullptr},
-    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false, nullptr}, // join: 14 + name
-    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false, nullptr},  // joined: 195
-    {0x79, nullptr, "ArenaPlrMove", D::FromHost, 7, false, nullptr},
-    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false, nullptr},    // confirmed: 6
-    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false, nullptr},      // melee: 8
-    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false, nullptr}, // add: 12 + name
-    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false, nullptr},     // add: 11 + name
-    {0x7E, nullptr, "ArenaTimer", D::FromHost, 5, false, nullptr},
-    {0x7F, "TeamChat", nullptr, D::ToHost, 0, false, nullptr},
-    {0x80, nullptr, "ArenaRelocate", D::FromHost, 6, false, nullptr},
-    {0x81, nullptr, "ArenaGateStrength", D::FromHost, 6, false, nullptr},
-    {0x82, nullptr, "ArenaVitals", D::FromHost, 6, false, nullptr},
-    {0x83, "ArenaGameCreate", "ArenaGameList", D::Both, 6, false, nullptr}, // add 70, update 18
-    {0x84, nullptr, "ArenaGatesHeld", D::FromHost, 2, false, nullptr},      // held: 7
-    {0x85, nullptr, "ArenaResult", D::FromHost, 226, false, nullptr},
-    {0x86, nullptr, "ArenaCell", D::FromHost, 4, false, nullptr},
-    {0x87, nullptr, "ArenaOwnMelee", D::FromHost, 3, false, nullptr},
-    {0x88, nullptr, "ArenaMissile", D::FromHost, 7, false, nullptr},
-    {0x89, nullptr, "ArenaSpell", D::FromHost, 10, false, nullptr},
-    {0x8A, nullptr, "ArenaAttackText", D::FromHost, 4, false, nullptr},
-    {0x8B, nullptr, "ArenaMovePeriod", D::FromHost, 3, false, nullptr},
+    {0x29, "CharSelect", "ResCharSelect", D::Both, 1, false},
+    {0x2A, "CharDelete", nullptr, D::ToHost, 0, false},
+    {0x2B, "CharCreate", "ResCharCreate", D::Both, 2, false},
+    {0x2D, "CharPortrait", nullptr, D::ToHost, 0, false},
+    {0x2F, "LevelUp", "ResLevelUp", D::Both, 6, false}, // granted: 68
+    {0x30, "PlrPlace", nullptr, D::ToHost, 0, false},
+    {0x32, "HealthChange", nullptr, D::ToHost, 0, false},
+    {0x33, "EssenceChange", nullptr, D::ToHost, 0, false},
+    {0x34, nullptr, "BatReward", D::FromHost, 9, false},
+    {0x36, "ItemMove", "ResItemMove", D::Both, 2, false}, // refused: 7
+    {0x37, "ItemBuy", "ResItemBuy", D::Both, 5, false},   // bought: 17
+    {0x38, "ItemSell", "ResItemSell", D::Both, 6, false}, // sold: 13
+    {0x39, nullptr, "RecipientGone", D::FromHost, 2, false},
+    {0x3B, "ItemUse", "ResItemUse", D::Both, 2, false}, // used: 72
+    {0x3C, "FlagAck", nullptr, D::ToHost, 0, false},
+    {0x3E, nullptr, "CharRefresh", D::FromHost, 1445, false},
+    {0x3F, "ItemGive", "ResItemGive", D::Both, 5, false},     // given: 9
+    {0x40, "ItemRevoke", "ResItemRevoke", D::Both, 5, false}, // refused: 6
+    {0x41, "PtyOpen", "PtyOpen", D::Both, 3, false},
+    {0x42, "PtyClose", "PtyClose", D::Both, 3, false},
+    {0x43, nullptr, "PtyMemberAdd", D::FromHost, 22, false},
+    {0x44, nullptr, "PtyLink", D::FromHost, 5, false},
+    {0x45, nullptr, "PtyWaitEnd", D::FromHost, 1, false},
+    {0x46, "PtyJoin", "ResPtyJoin", D::Both, 3, false}, // accepted: 6 + 18 per slot
+    {0x47, nullptr, "PtyMove", D::FromHost, 7, false},
+    {0x48, nullptr, "PtyGroupShow", D::FromHost, 64, false}, // 6 + 29 per member
+    {0x49, "PtyDrop", "PtyDrop", D::Both, 9, false},
+    {0x4B, "BatRequest", nullptr, D::ToHost, 0, false},
+    {0x4C, nullptr, "BatStart", D::FromHost, 43, false},
+    {0x4D, nullptr, "BatSpawn", D::FromHost, 16, false},
+    {0x4E, nullptr, "BatAddPlayer", D::FromHost, 8, false},
+    {0x4F, "BatCmd", "BatTurn", D::Both, 3, false},
+    {0x50, nullptr, "BatAction", D::FromHost, 2, false}, // move 10, melee 19, ...
+    {0x51, nullptr, "BatOver", D::FromHost, 1, false},
+    {0x52, nullptr, "PtyVitals", D::FromHost, 11, false},
+    {0x53, "PtyEffect", "PtyEffect", D::Both, 4, false},
+    {0x54, "PtyText", "PtyText", D::Both, 5, false},
+    {0x55, "AttrChange", nullptr, D::ToHost, 0, false},
+    {0x56, "SpellLearn", "ResSpellLearn", D::Both, 2, false}, // learned: 9
+    {0x57, "SpellSell", "ResSpellSell", D::Both, 2, false},   // sold: 9
+    {0x58, nullptr, "MailboxNo", D::FromHost, 21, false},
+    {0x59, "MailSend", "ResMailSend", D::Both, 2, false},
+    {0x5A, "MailList", "ResMailList", D::Both, 2, false},
+    {0x5B, "MailRead", "ResMailRead", D::Both, 7, false},
+    {0x5C, "MailDelete", "ResMailDelete", D::Both, 1, false},
+    {0x5D, nullptr, "MailNotify", D::FromHost, 21, false},
+    {0x5E, "PointsChange", nullptr, D::ToHost, 0, false},
+    {0x5F, "CounterChange", nullptr, D::ToHost, 0, false},
+    {0x60, "PtyTrigger", "PtyTrigger", D::Both, 33, false},
+    {0x61, "FlagQuery", "ResFlagQuery", D::Both, 6, false},
+    {0x62, "MapCellShare", "MapCellShare", D::Both, 5, false},
+    {0x64, "ScriptCall", nullptr, D::ToHost, 0, false},
+    {0x65, "ScriptSignal", nullptr, D::ToHost, 0, false},
+    {0x66, "FlagChange", "FlagChange", D::Both, 6, false},
+    {0x67, "ItemQuery", "ResItemQuery", D::Both, 6, false},
+    {0x68, "CardLobbyEnter", "CardLobbyEnter", D::Both, 23, false},
+    {0x69, "CardLobbyLeave", "CardLobbyLeave", D::Both, 3, false},
+    {0x6A, "CardTableJoin", "ResCardTableJoin", D::Both, 3, false},
+    {0x6B, nullptr, "CardLobbySeatTaken", D::FromHost, 27, false},
+    {0x6C, nullptr, "CardLobbySeatFreed", D::FromHost, 7, false},
+    {0x6D, "CardTableLeave", nullptr, D::ToHost, 0, false},
+    {0x6E, nullptr, "CardTableSit", D::FromHost, 25, false},
+    {0x6F, nullptr, "CardTableExit", D::FromHost, 2, false},
+    {0x70, "CardAction", "CardChoices", D::Both, 11, false},
+    {0x71, nullptr, "CardGold", D::FromHost, 5, false},
+    {0x72, nullptr, "CardBet", D::FromHost, 7, false},
+    {0x73, nullptr, "CardDeal", D::FromHost, 9, false},
+    {0x74, nullptr, "CardRound", D::FromHost, 1, false},
+    {0x76, nullptr, "ArenaMapBlock", D::FromHost, 188, false},
+    {0x77, nullptr, "ArenaTeamJoin", D::FromHost, 4, false}, // join: 14 + name
+    {0x78, "ArenaJoin", "ResArenaJoin", D::Both, 2, false},  // joined: 195
+    {0x79, nullptr, "ArenaPlrMove", D::FromHost, 7, false},
+    {0x7A, "ArenaMove", "ResArenaMove", D::Both, 2, false},    // confirmed: 6
+    {0x7B, "ArenaCmd", "ArenaAction", D::Both, 7, false},      // melee: 8
+    {0x7C, "ArenaGameJoin", "ArenaRoster", D::Both, 4, false}, // add: 12 + name
+    {0x7D, "ArenaLobby", "ArenaLobby", D::Both, 4, false},     // add: 11 + name
+    {0x7E, nullptr, "ArenaTimer", D::FromHost, 5, false},
+    {0x7F, "TeamChat", nullptr, D::ToHost, 0, false},
+    {0x80, nullptr, "ArenaRelocate", D::FromHost, 6, false},
+    {0x81, nullptr, "ArenaGateStrength", D::FromHost, 6, false},
+    {0x82, nullptr, "ArenaVitals", D::FromHost, 6, false},
+    {0x83, "ArenaGameCreate", "ArenaGameList", D::Both, 6, false}, // add 70, update 18
+    {0x84, nullptr, "ArenaGatesHeld", D::FromHost, 2, false},      // held: 7
+    {0x85, nullptr, "ArenaResult", D::FromHost, 226, false},
+    {0x86, nullptr, "ArenaCell", D::FromHost, 4, false},
+    {0x87, nullptr, "ArenaOwnMelee", D::FromHost, 3, false},
+    {0x88, nullptr, "ArenaMissile", D::FromHost, 7, false},
+    {0x89, nullptr, "ArenaSpell", D::FromHost, 10, false},
+    {0x8A, nullptr, "ArenaAttackText", D::FromHost, 4, false},
+    {0x8B, nullptr, "ArenaMovePeriod", D::FromHost, 3, false},
 };
 
 static_assert(std::size(kTypes) == 107);
@@ -160,9 +146,39 @@ constexpr std::array<int16_t, 256> MakeIndex() {
 }
 constexpr std::array<int16_t, 256> kIndex = MakeIndex();
 
+// The handler column, filled by the owners' claims at start.
+std::array<HostMessageHandler, std::size(kTypes)> g_handlers{};
+
+[[noreturn]] void BadClaim(uint8_t code, const char* why) {
+    std::fprintf(stderr, "host message 0x%02X %s\n", code, why);
+    std::abort();
+}
+
 } // namespace
 
 std::span<const HostMessageType> HostMessageTypes() { return kTypes; }
+
+void ClaimHostMessages(std::span<const HostMessageClaim> claims) {
+    for (const HostMessageClaim& claim : claims) {
+        const int i = kIndex[claim.code];
+        if (i < 0) BadClaim(claim.code, "is not a message type");
+        if (kTypes[i].direction == HostDirection::ToHost)
+            BadClaim(claim.code, "is never sent by the host");
+        if (claim.handler == nullptr) BadClaim(claim.code, "claimed without a handler");
+        if (g_handlers[static_cast<size_t>(i)] != nullptr) BadClaim(claim.code, "claimed twice");
+        g_handlers[static_cast<size_t>(i)] = claim.handler;
+    }
+}
+
+HostMessageHandler ClaimedHostMessageHandler(uint8_t code) {
+    const int i = kIndex[code];
+    return i < 0 ? nullptr : g_handlers[static_cast<size_t>(i)];
+}
+
+void RegisterLinkHostMessages() {
+    static constexpr std::array<HostMessageClaim, 1> kClaims{{{0x01, HandleResLogin}}};
+    ClaimHostMessages(kClaims);
+}
 
 const HostMessageType* FindHostMessageType(uint8_t code) {
     const int i = kIndex[code];
@@ -180,7 +196,8 @@ void DispatchHostMessage(const uint8_t* payload, int length) {
         DebugTrace("DispatchHostMessage: short message dropped");
         return;
     }
-    if (type->handler != nullptr) type->handler(payload, length);
+    if (const HostMessageHandler handler = g_handlers[static_cast<size_t>(type - kTypes)])
+        handler(payload, length);
 }
 
 void HandleResLogin(const uint8_t* payload, int length) {
@@ -196,41 +213,4 @@ void HandleResLogin(const uint8_t* payload, int length) {
     g_loginResult = result;
     g_connectResult = result;
     g_connectPending = 0;
-}
-
-void HandleTextMsg(const uint8_t* payload, int length) {
-    std::fill(std::begin(g_hostText), std::end(g_hostText), '\0');
-    const int limit = std::min(length - 2, static_cast<int>(sizeof g_hostText) - 1);
-    for (int i = 0; i < limit && payload[2 + i] != 0; ++i)
-        g_hostText[i] = static_cast<char>(payload[2 + i]);
-    ShowGameMessage(g_hostText, GetNameColor(payload[1]));
-}
-
-void HandleResPing(const uint8_t* payload, int /*length*/) {
-    if (payload[1] != g_pingSequence) {
-        ShowGameMessage("ERROR: Overlapping Ping Response Received.", 255);
-    } else {
-        LARGE_INTEGER now{};
-        LARGE_INTEGER frequency{};
-        if (QueryPerformanceCounter(&now) && QueryPerformanceFrequency(&frequency) &&
-            frequency.QuadPart > 0) {
-            const long ms =
-                static_cast<long>((now.QuadPart - g_pingSentAt) * 1000 / frequency.QuadPart);
-            char text[80];
-            std::snprintf(text, sizeof text, "Round Trip Time for VQLink Ping: %li ms.", ms);
-            ShowGameMessage(text, 255);
-        }
-    }
-    g_pingPending = 0;
-    g_pingSequence = 0;
-}
-
-void HandleResCharSelect(const uint8_t* payload, int length) {
-    if (!AcceptCharSelectRecord(payload, length)) return;
-    CharSelectConfirmed();
-}
-
-void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
-    RedrawOwnPartySlot();
 }

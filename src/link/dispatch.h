@@ -1,6 +1,8 @@
 #pragma once
 // Host messages: the first payload byte is the type. DispatchHostMessage runs the handling of one
-// message at once, inside the link's socket notice.
+// message at once, inside the link's socket notice. The link keeps the table of types; the
+// subsystem that owns a type claims it at start with its handler (RegisterHostMessageOwners in
+// the shell calls every owner's registration, in start-up order).
 
 #include <cstdint>
 #include <cstring>
@@ -21,7 +23,6 @@ struct HostMessageType {
     HostDirection direction;
     uint16_t minLength;
     bool exact;
-    HostMessageHandler handler; // null: recognised and dropped until its screen exists
 };
 
 void DispatchHostMessage(const uint8_t* payload, int length);
@@ -32,6 +33,21 @@ extern int32_t g_loginAnswerOnly;
 // The whole table, in code order, and the row of one code (null for unknown codes).
 std::span<const HostMessageType> HostMessageTypes();
 const HostMessageType* FindHostMessageType(uint8_t code);
+
+// One owner's claim of an inbound type. A type nobody claimed is recognised, length-checked and
+// dropped.
+struct HostMessageClaim {
+    uint8_t code;
+    HostMessageHandler handler;
+};
+// A claim of a type that is claimed already, of a type the host never sends or with no handler
+// is a fault of the program: it ends at once, in every build.
+void ClaimHostMessages(std::span<const HostMessageClaim> claims);
+// The handler that claimed a type, or null.
+HostMessageHandler ClaimedHostMessageHandler(uint8_t code);
+
+// The link's own claim: the login answer.
+void RegisterLinkHostMessages();
 
 // Little-endian fields at any place of a payload.
 inline uint16_t ReadU16LE(const uint8_t* bytes) {
@@ -48,12 +64,5 @@ inline int32_t ReadI32LE(const uint8_t* bytes) { return static_cast<int32_t>(Rea
 extern int32_t g_pingPending;
 extern int32_t g_pingSequence;
 extern int64_t g_pingSentAt;
-// The last text line from the host.
-extern char g_hostText[1000];
 
-// Handlers of this file's own messages.
 void HandleResLogin(const uint8_t* payload, int length);
-void HandleTextMsg(const uint8_t* payload, int length);
-void HandleResPing(const uint8_t* payload, int length);
-void HandleResCharSelect(const uint8_t* payload, int length);
-void HandleCharRefresh(const uint8_t* payload, int length);

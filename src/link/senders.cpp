@@ -10,7 +10,6 @@
 #include "common/world_state.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
-#include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
 
 std::array<uint8_t, kSendBufferSize> g_sendBuffer{};
@@ -181,19 +180,17 @@ void MVDUTavExit() {
     Send(5);
 }
 
-void MVDUPing() {
-    if (g_pingPending) return;
+bool MVDUPing() {
+    if (g_pingPending) return true;
     LARGE_INTEGER now{};
-    if (!QueryPerformanceCounter(&now)) {
-        ShowGameMessage("High resolution timer not available for ping measurement.", 255);
-        return;
-    }
+    if (!QueryPerformanceCounter(&now)) return false;
     g_pingSentAt = now.QuadPart;
     g_pingPending = 1;
     g_pingSequence = (g_pingSequence + 1) % 100;
     g_sendBuffer[0] = 0x26;
     g_sendBuffer[1] = static_cast<uint8_t>(g_pingSequence);
     Send(2);
+    return true;
 }
 
 void MVDUCharList() {

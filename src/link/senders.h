@@ -23,7 +23,9 @@ void MVDUTavSong(uint8_t song);
 int MVDUTavEntry(uint8_t tavern);
 void MVDUTavSeat(uint8_t seat);
 void MVDUTavExit();
-void MVDUPing();
+// Nothing while a Ping waits for its answer. False when the high-resolution timer cannot be read:
+// nothing is sent, and the caller tells the player.
+bool MVDUPing();
 void MVDUCharList();
 void MVDUCharSelect(const char* name);
 void MVDUCharDelete(const char* name);

@@ -8,9 +8,9 @@
 #endif
 
 #include "common/login_state.h"
+#include "common/program.h"
 #include "link/connection.h"
 #include "link/dispatch.h"
-#include "shell/quit.h"
 #include "toolkit/util/util.h"
 
 VQLink g_link;
@@ -213,9 +213,17 @@ void VQLink::ConnectionLost(int error) {
 
 void VQLink::Receive() {
     if (m_socket == INVALID_SOCKET) return;
-    const int n = WsRecv(m_socket, m_receiveBuffer.data(), kLinkBufferSize);
-    if (n <= 0) return;
-    ParseBytes(n);
+    // The buffer and the frame state belong to the parse running further up.
+    if (m_parsing) {
+        m_readWaiting = true;
+        return;
+    }
+    do {
+        m_readWaiting = false;
+        const int n = WsRecv(m_socket, m_receiveBuffer.data(), kLinkBufferSize);
+        if (n <= 0) return;
+        ParseBytes(n);
+    } while (m_readWaiting && m_socket != INVALID_SOCKET);
 }
 
 void VQLink::Feed(std::span<const uint8_t> bytes) {
@@ -233,6 +241,11 @@ void VQLink::ParseFatal(const char* text) {
 }
 
 void VQLink::ParseBytes(int count) {
+    m_parsing = true;
+    struct Done {
+        bool& parsing;
+        ~Done() { parsing = false; }
+    } done{m_parsing};
     count = std::clamp(count, 0, kLinkBufferSize);
     const uint8_t* p = m_receiveBuffer.data();
     const uint8_t* const end = p + count;

@@ -40,14 +40,17 @@ public:
     // Frames and sends one message; a length below 1 sends nothing. What the socket cannot take
     // now waits for the writable notice.
     void Send(const uint8_t* data, int length);
-    // Reads the socket once and parses what came (on each data notice).
+    // Reads the socket once and parses what came (on each data notice). A notice that comes
+    // while a read is being parsed (a handler's modal box dispatches the queue) is taken when
+    // that parse has returned: the parse is never re-entered.
     void Receive();
     // The socket can take data again (FD_WRITE): sends what waits.
     void OnWritable();
 
     // Parses `count` bytes of the receive buffer; frames that pass their tests are dispatched.
     void ParseBytes(int count);
-    // Parses bytes from elsewhere as if they had been read, in reads of at most the buffer size.
+    // Parses bytes from elsewhere as if they had been read, in reads of at most the buffer size;
+    // not from inside a dispatched message.
     void Feed(std::span<const uint8_t> bytes);
 
     // The escaped frame built by the last Send.
@@ -80,6 +83,8 @@ private:
     std::vector<uint8_t> m_pending;
     size_t m_pendingOffset = 0;
     bool m_sendFailed = false;
+    bool m_parsing = false;
+    bool m_readWaiting = false;
 };
 
 extern VQLink g_link;

@@ -85,9 +85,13 @@ void QueueMouseEvent(UINT message, int x, int y, HWND target = nullptr);
 // WM_ACTIVATEAPP to every top-level window, posted.
 void QueueActivateApp(bool active);
 
+// Registers a class the system provides without the program registering it ("EDIT"); false
+// for any other name.
+bool RegisterSystemClass(const char* name);
+
 // ---- Queue state for wait loops -------------------------------------------------------------
 // True when the waiting GetMessage (or, outside one, PeekMessage without a filter) would find
-// something, timers due included.
+// something, timers due included. Looks only at what is queued: waits gather while they wait.
 bool HasQueuedMessage();
 // The clock time at which the next timer falls due, if any timer is set.
 std::optional<std::uint64_t> NextTimerDeadline();

@@ -1,45 +1,32 @@
 #include "shell/click.h"
 
+#include "arena/arena.h"
+#include "battle/battle.h"
+#include "common/char_record.h"
 #include "common/screens.h"
-#include "shell/forward.h"
-#include "shell/frame_work.h"
-#include "shell/main_window.h"
-#include "shell/quit.h"
+#include "link/senders.h"
 #include "shell/screen_manager.h"
-#include "shell/settings.h"
 #include "shell/winmain.h"
-#include "town/town_screens.h"
+#include "toolkit/audio/sound.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
+#include "town/chars/char_card.h"
+#include "town/chars/char_select.h"
+#include "town/mail/mail.h"
+#include "town/screens/town_screens.h"
+#include "town/shops/shops.h"
+#include "town/tavern/tavern.h"
+#include "world/script/script.h"
+#include "world/viewer/map_viewer.h"
 
 namespace {
 
-struct Tavern {
-    int id;
-    const char* picture;
-    const char* text;
-};
-
-constexpr Tavern kTaverns[] = {
-    {TAVERN_GOLDEN_SKULL, "TAV1.PCX",
-     "The Golden Skull Tavern: This tavern is property of the Morvandel Crown. Established in "
-     "the year 1996."},
-    {TAVERN_ROUGHHOUSE, "TAV4.PCX",
-     "The Roughhouse Tavern: This tavern is property of the Morvandel Crown. Established in the "
-     "year 1997."},
-    {TAVERN_CASTLE_CREEP, "TAV3.PCX",
-     "The Castle Creep Tavern: This tavern is property of the Morvandel Crown. Established in "
-     "the year 1996."},
-    {TAVERN_STRANGE, "FRAC2.PCX",
-     "The Strange Tavern: No one claims responsibility for this place. Established in the year "
-     "1996."},
-    {TAVERN_COMMON_ROOM, "TAV2.PCX",
-     "The Common Room of the Morvandel Inn: This tavern is property of the Morvandel Crown. "
-     "Established in the year 1996."},
-    {TAVERN_NOBLES_PARLOR, "TAV5.PCX",
-     "The Nobles' Parlor: This tavern is property of the Morvandel Crown. Established in the "
-     "year 1997."},
-};
-
-void Say(const char* text) { fwd::ShowGameMessage(text, 255); }
+void Say(const char* text) { ShowGameMessage(text, 255); }
 
 void Go(int screen) { SwitchScreen(screen); }
 
@@ -58,7 +45,7 @@ void TownMap(int spot) {
 void District(int spot) {
     switch (spot) {
     case 0:
-        fwd::FadeToGrey(3);
+        FadeToGrey(3);
         Sleep(3000);
         QuitGame();
         break;
@@ -96,34 +83,34 @@ void Smith(int spot) {
     if (spot == 2) {
         Go(SCR_TOWN_MAP);
     } else if (spot >= 0 && spot <= 11) {
-        fwd::ShowPurchaseList(categories[spot]);
+        ShowPurchaseList(categories[spot]);
     }
 }
 
 void Study(int x, int y) {
-    if (fwd::SpellShopOpen()) {
-        if (fwd::SpellShopClick(x, y)) fwd::CloseSpellShop();
+    if (g_spellShopOpen) {
+        if (SpellShopClick(x, y)) CloseSpellShop();
         return;
     }
     switch (StudyHotSpotAt(x, y)) {
-    case 0: fwd::ShowPurchaseList(17); break;
+    case 0: ShowPurchaseList(17); break;
     case 1:
     case 3:
-    case 5: fwd::ShowPurchaseList(1000); break;
+    case 5: ShowPurchaseList(1000); break;
     case 2: Go(SCR_TOWN_MAP); break;
-    case 4: fwd::OpenSpellShop(); break;
+    case 4: OpenSpellShop(); break;
     }
 }
 
 void Elders(int spot) {
     switch (spot) {
     case 0: {
-        const int r = fwd::RunScriptTrigger(0, 0, 0, 112, 8);
+        const int r = RunScriptTrigger(0, 0, 0, 112, 8);
         if (r == 0 || r == 1 || r == 3) Say("The Elders are too busy to see you at this time.");
         break;
     }
     case 1:
-        fwd::MVDULevelUp();
+        MVDULevelUp();
         Say("A page hurries forward and hands you a message that reads:");
         break;
     case 2: Go(SCR_TOWN_MAP); break;
@@ -131,68 +118,71 @@ void Elders(int spot) {
 }
 
 void Coop(int x, int y) {
-    if (fwd::MailProgressOpen()) return;
-    if (fwd::MailNoticeOpen()) return fwd::MailNoticeClick(x, y);
-    if (fwd::ComposeWindowOpen()) return fwd::ComposeWindowClick(x, y);
-    if (fwd::ReadWindowOpen()) return fwd::ReadWindowClick(x, y);
+    if (MailProgressOpen()) return;
+    if (MailNoticeOpen()) return MailNoticeClick(x, y);
+    if (ComposeWindowOpen()) return ComposeWindowClick(x, y);
+    if (ReadWindowOpen()) return ReadWindowClick(x, y);
     switch (CoopHotSpotAt(x, y)) {
     case 0:
-        if (const int letter = fwd::LetterIdAt(x, y); letter >= 0) fwd::MVDUMailRead(letter);
+        if (const int icon = LetterIconAt(x, y); icon >= 0) MVDUMailRead(LetterIdOfIcon(icon));
         break;
-    case 1: fwd::OpenComposeWindow(); break;
+    case 1: OpenComposeWindow(); break;
     case 2:
-        fwd::EraseHoverLabel();
-        fwd::SetFrameColours(252, 253, 254, 250);
-        fwd::ResetHoverLabelColours();
+        EraseHoverLabel();
+        g_frameFaceColour = 252;
+        g_frameLightColour = 253;
+        g_frameShadowColour = 254;
+        g_frameAccentColour = 250;
+        ResetHoverLabelColours();
         while (ShowCursor(FALSE) >= 0) {
         }
         Go(SCR_TOWN_MAP);
-        fwd::FlushQueuedMessages();
-        fwd::ShowMouseCursor(1);
+        FlushQueuedMessages();
+        ShowMouseCursor(1);
         break;
-    case 4: fwd::MVDUMailList(); break;
+    case 4: MVDUMailList(); break;
     }
 }
 
 void Statistics(int x, int y) {
-    const bool female = fwd::OwnGender() != 0;
+    const bool female = g_ownChar.gender != 0;
     const int last = female ? 5 : 8;
     if (y >= 292 && y <= 323 && x >= 356 && x <= 398) {
-        int p = fwd::OwnPortrait() - 1;
+        int p = g_ownChar.portrait - 1;
         if (p < 0) p = last;
-        fwd::SetOwnPortrait(p);
-        fwd::RedrawCharacterPortrait();
+        g_ownChar.portrait = static_cast<uint8_t>(p);
+        RedrawCharacterPortrait();
     } else if (y >= 292 && y <= 323 && x >= 580 && x <= 622) {
-        int p = fwd::OwnPortrait() + 1;
+        int p = g_ownChar.portrait + 1;
         if (p > last) p = 0;
-        fwd::SetOwnPortrait(p);
-        fwd::RedrawCharacterPortrait();
+        g_ownChar.portrait = static_cast<uint8_t>(p);
+        RedrawCharacterPortrait();
     } else if (x >= 136 && x <= 194 && y >= 208 && y <= 241) {
-        if (fwd::OwnPortrait() != g_portraitOnEntry) fwd::MVDUCharPortrait(fwd::OwnPortrait());
-        fwd::DeleteChatBox();
+        if (g_ownChar.portrait != g_portraitOnEntry) MVDUCharPortrait(g_ownChar.portrait);
+        DeleteChatBox();
         Go(g_previousScreen);
     }
 }
 
 void CardLobby(int x, int y) {
-    if (fwd::CardSeatRequestPending()) return;
+    if (g_cardSeatRequestPending) return;
     if (x >= 3 && x <= 586 && y >= 62 && y <= 264) {
-        fwd::CardSelectTableRow(x, y);
+        CardSelectTableRow(x, y);
         return;
     }
     switch (CardLobbyHotSpotAt(x, y)) {
     case 0:
-        if (const int table = fwd::CardSelectedTable(); table >= 0 && table <= 29) {
-            fwd::SetCardSeatRequestPending();
-            fwd::ShowGameMessage("Requesting seat at table.", 251);
-            fwd::MVDUCardTableJoin(table);
+        if (const int table = g_cardSelectedTable; table >= 0 && table <= 29) {
+            g_cardSeatRequestPending = 1;
+            ShowGameMessage("Requesting seat at table.", 251);
+            MVDUCardTableJoin(static_cast<uint16_t>(table));
         } else {
-            fwd::ShowGameMessage("You must select a table first.", 251);
+            ShowGameMessage("You must select a table first.", 251);
         }
         break;
     case 1:
-        fwd::DeleteChatBox();
-        fwd::MVDUCardLobbyLeave();
+        DeleteChatBox();
+        MVDUCardLobbyLeave();
         Go(SCR_GAMBLING_HALL);
         break;
     }
@@ -200,46 +190,32 @@ void CardLobby(int x, int y) {
 
 } // namespace
 
-void RequestTavernEntry(int tavern) {
-    for (const auto& t : kTaverns) {
-        if (t.id != tavern) continue;
-        g_tavernText = t.text;
-        g_tavernPicture = t.picture;
-        fwd::MVDUTavEntry(t.id);
-        g_pendingScreenSwitch = 1;
-        g_pendingScreen = SCR_TAVERN;
-        g_inputBlocked = 1;
-        if (tavern == TAVERN_STRANGE) g_paletteCycling = 1;
-        return;
-    }
-}
-
 void ClickScreen(int x, int y, HWND window) {
-    if (fwd::ChatEntryOpen()) return;
+    if (ChatEntryIsOpen()) return;
     switch (g_currentScreen) {
-    case SCR_MAP_VIEWER: fwd::MapViewerClick(x, y); break;
-    case SCR_ARENA_BATTLE: fwd::ArenaScreenClick(x, y); break;
-    case SCR_BATTLE: fwd::BattleScreenClick(x, y); break;
-    case SCR_CHARACTER_SELECT: fwd::CharSelectClick(x, y); break;
-    case SCR_NPC_TALK: fwd::NpcScreenClick(x, y); break;
-    case SCR_ARENA_LOBBY: fwd::ArenaLobbyClick(x, y); break;
-    case SCR_TEAM_CHOICE: fwd::TeamChoiceClick(x, y); break;
-    case SCR_CARD_TABLE: fwd::CardTableClick(x, y); break;
+    case SCR_MAP_VIEWER: MapViewerClick(x, y); break;
+    case SCR_ARENA_BATTLE: ArenaScreenClick(x, y); break;
+    case SCR_BATTLE: BattleScreenClick(x, y); break;
+    case SCR_CHARACTER_SELECT: CharSelectClick(x, y); break;
+    case SCR_NPC_TALK: NpcScreenClick(x, y); break;
+    case SCR_ARENA_LOBBY: ArenaLobbyClick(x, y); break;
+    case SCR_TEAM_CHOICE: TeamChoiceClick(x, y); break;
+    case SCR_CARD_TABLE: CardTableClick(x, y); break;
     case SCR_ARENA_RESULTS: Go(SCR_ARENA_LOBBY); break;
     case SCR_TAVERN:
-        if (fwd::TavernClick(x, y, window)) {
+        if (TavernClick(x, y, window)) {
             Go(g_previousScreen);
-            if (g_enableMusic && g_previousScreen != SCR_DUNGEON) fwd::PlayMusic("MVD4FMA.MDS");
+            if (g_enableMusic && g_previousScreen != SCR_DUNGEON) PlayMusic("MVD4FMA.MDS");
         }
         break;
     case SCR_TOWN_MAP: TownMap(TownHotSpotAt(x, y)); break;
     case SCR_ARENA_DISTRICT: District(DistrictHotSpotAt(x, y)); break;
     case SCR_CHALLENGE_ARENA: ChallengeArena(ChallengeArenaHotSpotAt(x, y)); break;
     case SCR_BLACK_SMITH:
-        if (!fwd::PurchaseListOpen()) Smith(SmithHotSpotAt(x, y));
+        if (!g_purchaseListOpen) Smith(SmithHotSpotAt(x, y));
         break;
     case SCR_WIZARDS_STUDY:
-        if (!fwd::PurchaseListOpen()) Study(x, y);
+        if (!g_purchaseListOpen) Study(x, y);
         break;
     case SCR_HOUSE_OF_ELDERS: Elders(EldersHotSpotAt(x, y)); break;
     case SCR_GAMBLING_HALL:
@@ -254,7 +230,7 @@ void ClickScreen(int x, int y, HWND window) {
         case 0: Go(SCR_EQUIPMENT); break;
         case 1: Go(SCR_STATISTICS); break;
         case 2: Go(SCR_CASTLE_ENTRANCE); break;
-        case 3: fwd::MVDUCharList(); break;
+        case 3: MVDUCharList(); break;
         }
         break;
     case SCR_CASTLE_ENTRANCE:

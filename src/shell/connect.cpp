@@ -7,11 +7,12 @@
 #include "common/login_state.h"
 #include "link/connection.h"
 #include "link/dispatch.h"
+#include "link/senders.h"
 #include "link/vqlink.h"
-#include "shell/forward.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
 #include "shell/winmain.h"
+#include "world/files/game_module.h"
 
 HWND g_connectDialog = nullptr;
 int32_t g_progressMode = 0;
@@ -218,7 +219,7 @@ int ConnectStep(HWND dialog) {
 
     switch (g_connectStep) {
     case 2:
-        if (!fwd::LoadGameModule("STARTER.VDM")) {
+        if (!LoadGameModule("STARTER.VDM")) {
             g_gameModuleLoaded = 0;
             // A loader that quit has had its text reported through QuitGame already.
             if (!g_quitRequested)
@@ -297,7 +298,7 @@ int ConnectStep(HWND dialog) {
         g_connectPending = 1;
         g_loginAnswerOnly = 1;
         g_link.SetSocket(g_worldSocket);
-        fwd::MVDULogin(g_loginCharName.data(), g_loginId.data(), g_password.data());
+        MVDULogin(g_loginCharName.data(), g_loginId.data(), g_password.data());
         WSAAsyncSelect(g_worldSocket, dialog, WM_LOGIN_SOCKET_EVENT, kLinkSocketEvents);
         break;
     case 10:

@@ -2,17 +2,23 @@
 
 #include <cstdio>
 
+#include "arena/arena.h"
+#include "battle/battle.h"
 #include "common/screens.h"
+#include "link/senders.h"
 #include "platform/kit/fg.h"
-#include "shell/forward.h"
 #include "shell/winmain.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
+#include "town/chars/char_select.h"
+#include "town/shops/shops.h"
+#include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon.h"
+#include "world/viewer/map_viewer.h"
 
-int32_t g_drunkenness = 0;
-int32_t g_drinkOrdered = 0;
-int32_t g_paletteCycling = 0;
 ClockPair g_chatterTimer{0, 0};
-ClockPair g_drinkTimer{1, 0};
 ClockPair g_cycleTimer{1, 0};
 
 const std::array<const char*, 79> g_tavernChatter{
@@ -108,8 +114,8 @@ void TavernWork() {
             const char* line = g_tavernChatter[static_cast<size_t>(RandomRange(0, 78))];
             char text[256];
             std::snprintf(text, sizeof text, "You shout: %s", line);
-            fwd::ShowChatLine(text, 251);
-            fwd::MVDUTextMsg(line);
+            ShowChatLine(text, 251);
+            MVDUTextMsg(line);
             if (RandomRange(1, 10) < 5 && g_drunkenness > 0) --g_drunkenness;
         }
     }
@@ -117,11 +123,11 @@ void TavernWork() {
         g_drinkTimer.counter = 20000;
         Elapsed(g_drinkTimer);
         g_drinkOrdered = 0;
-        fwd::ShowChatLine("The Barkeep gives you your drink.", 253);
-        fwd::MVDUTextMsg("<grabs another drink>");
+        ShowChatLine("The Barkeep gives you your drink.", 253);
+        MVDUTextMsg("<grabs another drink>");
         if (RandomRange(1, 10) < 5) {
-            fwd::ShowChatLine("You get more drunk!", 253);
-            fwd::MVDUTextMsg("<gets more drunk!>");
+            ShowChatLine("You get more drunk!", 253);
+            MVDUTextMsg("<gets more drunk!>");
             ++g_drunkenness;
         }
     }
@@ -140,22 +146,22 @@ void CyclePalette() {
 } // namespace
 
 void RunFrameWork() {
-    if (fwd::TextPromptOpen()) fwd::BlinkTextPromptCaret();
-    if (fwd::CommentEditorOpen()) fwd::BlinkMapCommentCaret();
-    if (fwd::ChatBoxExists() && g_appActive) fwd::ChatBoxRepeatTick();
+    if (g_textPromptOpen) BlinkTextPromptCaret();
+    if (g_commentEditorOpen) BlinkMapCommentCaret();
+    if (g_textWindow && g_appActive) TextWindowRepeatTick(g_textWindow);
 
     switch (g_currentScreen) {
-    case SCR_BATTLE: fwd::BattleFrame(); break;
-    case SCR_ARENA_BATTLE: fwd::ArenaFrame(g_appActive ? 1 : 0); break;
+    case SCR_BATTLE: BattleFrame(); break;
+    case SCR_ARENA_BATTLE: ArenaFrame(g_appActive ? 1 : 0); break;
     case SCR_EQUIPMENT:
-        if (g_previousScreen == SCR_ARENA_BATTLE) fwd::ArenaFrame(0);
+        if (g_previousScreen == SCR_ARENA_BATTLE) ArenaFrame(0);
         break;
-    case SCR_ARENA_LOBBY: fwd::ArenaLobbyTick(); break;
+    case SCR_ARENA_LOBBY: ArenaLobbyTick(); break;
     case SCR_WIZARDS_STUDY:
-        if (fwd::SpellShopOpen()) fwd::AnimatePointerMarkers();
+        if (g_spellShopOpen) AnimatePointerMarkers();
         break;
-    case SCR_CHARACTER_SELECT: fwd::CharSelectFrame(); break;
-    case SCR_DUNGEON: fwd::AmbientSoundTick(); break;
+    case SCR_CHARACTER_SELECT: CharSelectFrame(); break;
+    case SCR_DUNGEON: AmbientSoundTick(); break;
     case SCR_TAVERN: TavernWork(); break;
     }
 

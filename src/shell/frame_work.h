@@ -5,19 +5,13 @@
 #include <array>
 #include <cstdint>
 
-extern int32_t g_drunkenness;
-extern int32_t g_drinkOrdered;
-extern int32_t g_paletteCycling;
+#include "toolkit/util/util.h"
+
+// The tavern's drinks and palette cycling are the tavern's state (town/tavern/tavern.h).
 extern const std::array<const char*, 79> g_tavernChatter;
 
-// A one-shot countdown on the process clock (ClockTimerElapsed): a positive counter arms it.
-struct ClockPair {
-    int32_t counter;
-    int32_t lastClock;
-};
+// One-shot countdowns on the process clock (ClockTimerElapsed): a positive counter arms one.
 extern ClockPair g_chatterTimer;
-// The tavern's barkeep shares this one.
-extern ClockPair g_drinkTimer;
 extern ClockPair g_cycleTimer;
 
 void RunFrameWork();

@@ -6,6 +6,7 @@
 #include "platform/desktop/desktop.h"
 #include "platform/win/win.h"
 #include "shell/winmain.h"
+#include "town/mail/mail.h"
 
 int main(int argc, char** argv) {
     // The whole command line after the program name, as the client always received it.
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
                    MB_OK | MB_ICONSTOP);
         return 0;
     }
+    AddressBook();
     return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
 }

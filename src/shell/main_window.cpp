@@ -1,24 +1,42 @@
 #include "shell/main_window.h"
 
+#include <optional>
+
+#include "arena/arena.h"
+#include "battle/battle.h"
+#include "common/char_record.h"
 #include "common/screens.h"
+#include "common/world_state.h"
 #include "link/connection.h"
+#include "link/senders.h"
+#include "link/vqlink.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
 #include "shell/click.h"
-#include "shell/forward.h"
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
-#include "town/town_screens.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/recent_names.h"
+#include "town/chars/char_select.h"
+#include "town/chars/equipment.h"
+#include "town/mail/mail.h"
+#include "town/screens/town_screens.h"
+#include "town/shops/shops.h"
+#include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon.h"
+#include "world/viewer/map_viewer.h"
 
 int32_t g_ctrlDown = 0;
 HDC g_windowDC = nullptr;
 int32_t g_windowPalette = 0;
-int32_t g_pendingScreenSwitch = 0;
-int32_t g_pendingScreen = 0;
 int32_t g_deferredScreenSwitch = 0;
-int32_t g_inputBlocked = 0;
 
 namespace {
 
@@ -43,29 +61,29 @@ UINT NavigationKey(UINT vk) {
 }
 
 void PadDecimal() {
-    if (g_currentScreen == SCR_BATTLE) fwd::BattleKey(VK_DECIMAL);
-    if (g_currentScreen == SCR_ARENA_BATTLE) fwd::ArenaKeyDown(110);
+    if (g_currentScreen == SCR_BATTLE) BattleKey(VK_DECIMAL);
+    if (g_currentScreen == SCR_ARENA_BATTLE) ArenaKeyDown(110);
 }
 
 void RecentNamesKey(int list) {
     if (g_ctrlDown) {
-        fwd::RecentNamesClear(list);
+        RecipientList(list).Clear();
     } else {
-        fwd::RecentNamesCycleToInput(list);
+        RecipientList(list).CycleToInput();
     }
 }
 
 // Left and right share their shape: dungeon, battle, prompt, editor (word moves with Control).
 void SideKey(UINT vk, int scan, int wordMove) {
-    if (g_currentScreen == SCR_DUNGEON) fwd::DungeonKey(scan);
-    if (g_currentScreen == SCR_BATTLE) fwd::BattleKey(vk);
-    if (fwd::TextPromptOpen()) fwd::TextPromptKey(0, scan);
-    if (fwd::CommentEditorOpen()) fwd::MapCommentEditorKey(0, g_ctrlDown ? wordMove : scan);
+    if (g_currentScreen == SCR_DUNGEON) DungeonKey(scan);
+    if (g_currentScreen == SCR_BATTLE) BattleKey(vk);
+    if (g_textPromptOpen) TextPromptKey(0, scan);
+    if (g_commentEditorOpen) MapCommentEditorKey(0, g_ctrlDown ? wordMove : scan);
 }
 
 void Activate(bool active) {
     if (!active) {
-        fwd::MarkMouseCursorHidden();
+        MarkMouseCursorHidden();
         g_appActive = 0;
         return;
     }
@@ -79,156 +97,155 @@ void Activate(bool active) {
         SwitchScreen(g_pendingScreen);
         g_inputBlocked = 0;
     } else {
-        const bool chat = fwd::ChatEntryOpen();
-        if (chat) fwd::HideChatEntry();
+        const bool chat = ChatEntryIsOpen();
+        if (chat) HideChatEntry();
         if (g_currentScreen != SCR_ARENA_LOBBY) DrawScreen(g_currentScreen);
         if (g_currentScreen == SCR_DUNGEON) {
-            fwd::ClearDrawnUserPositions();
-            fwd::RedrawAutomapUsers();
+            ClearDrawnUserPositions();
+            RedrawAutomapUsers();
         }
         if (g_currentScreen == SCR_ARENA_LOBBY) {
-            fwd::DrawArenaGames();
-            fwd::DrawLobbyPlayers();
+            DrawArenaGames();
+            DrawLobbyPlayers();
         }
         if (g_currentScreen == SCR_ARENA_BATTLE) {
-            fwd::RedrawArenaStatus();
-            fwd::SetArenaRedrawView();
+            RedrawArenaStatus();
+            SetArenaRedrawView();
         }
-        if (chat) fwd::RestoreChatEntry();
+        if (chat) RestoreChatEntry();
         if (g_currentScreen == SCR_BATTLE || g_currentScreen == SCR_ARENA_BATTLE)
-            fwd::SetAllCanColours();
-        fg_setdacs(0, 256, fwd::WorkPalette());
+            SetAllCanColours();
+        fg_setdacs(0, 256, g_workPalette.data());
     }
-    fwd::ShowMouseCursor(1);
-    fwd::FlushQueuedMessages();
+    ShowMouseCursor(1);
+    FlushQueuedMessages();
 }
 
 void TypedChar(int ch) {
     if (g_currentScreen == SCR_DUNGEON && g_ctrlDown && ch == 26)
-        fwd::ShowGameMessage(
+        ShowGameMessage(
             "Rather than hitting control+z, why not tell Verudu Ziz to pull the string?", 251);
-    const bool dialog = fwd::MessageDialogOpen();
+    const bool dialog = g_messageDialog != nullptr;
     if (dialog && ch == 13) {
-        PostMessage(fwd::MessageDialogOwner(), WM_MESSAGE_DIALOG_BUTTON, 0, 0);
+        PostMessage(g_messageDialog->Owner(), WM_MESSAGE_DIALOG_BUTTON, 0, 0);
         return;
     }
-    if (fwd::SongMenuOpen() || dialog || fwd::PurchaseListOpen()) return;
-    if (fwd::NoticeBoxOpen() && !fwd::DeleteConfirmPending()) {
-        fwd::CloseNoticeBox();
+    if (g_songMenuOpen || dialog || g_purchaseListOpen) return;
+    if (g_noticeBoxOpen && !g_deleteConfirmPending) {
+        CloseNoticeBox();
         return;
     }
     if (!g_screenShown) return;
-    if (fwd::ChatEntryOpen()) {
-        fwd::ChatEntryKey(ch);
-    } else if (fwd::TextPromptOpen()) {
-        fwd::TextPromptKey(ch, 0);
-    } else if (fwd::CommentEditorOpen()) {
-        fwd::MapCommentEditorKey(ch, 0);
+    if (ChatEntryIsOpen()) {
+        ChatEntryKey(ch);
+    } else if (g_textPromptOpen) {
+        TextPromptKey(ch, 0);
+    } else if (g_commentEditorOpen) {
+        MapCommentEditorKey(ch, 0);
     } else if (g_currentScreen != SCR_CHARACTER_SELECT && g_currentScreen != SCR_PIGEON_COOP) {
-        fwd::EraseHoverLabel();
-        fwd::OpenChatEntry(ch, 0);
+        EraseHoverLabel();
+        OpenChatEntry(ch, 0);
     }
 }
 
 bool HasHoverLabel(int screen) {
     switch (screen) {
-    case 0:
-    case 3:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 18:
-    case 19:
-    case 20:
-    case 22:
-    case 25: return true;
+    case SCR_TOWN_MAP:
+    case SCR_BLACK_SMITH:
+    case SCR_GUILD_HALL:
+    case SCR_CASTLE_ENTRANCE:
+    case SCR_TRAINING_GROUND:
+    case SCR_HOUSE_OF_ELDERS:
+    case SCR_WEST_HALL:
+    case SCR_INTERSECTION:
+    case SCR_ARENA_DISTRICT:
+    case SCR_NORTH_WING_ENTRY:
+    case SCR_NORTH_WING:
+    case SCR_GAMBLING_HALL:
+    case SCR_CHALLENGE_ARENA: return true;
     }
     return false;
 }
 
 void MouseMove(HWND window, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    if (fwd::PurchaseListOpen()) fwd::PurchaseListMouseMove(x, y);
-    if (g_currentScreen == SCR_BATTLE && fwd::YourTurn()) {
-        fwd::BattleMouseMove(x, y);
+    if (g_purchaseListOpen) PurchaseListMouseMove(x, y);
+    if (g_currentScreen == SCR_BATTLE && g_yourTurn) {
+        BattleMouseMove(x, y);
     } else if (g_currentScreen == SCR_ARENA_BATTLE) {
-        fwd::ArenaMouseMove(x, y);
+        ArenaMouseMove(x, y);
     } else if (g_currentScreen == SCR_EQUIPMENT) {
-        fwd::EquipMouseMove(x, y);
+        EquipMouseMove(x, y);
     } else if (g_currentScreen == SCR_MAP_VIEWER) {
-        fwd::DragMapComment(x, y);
-    } else if (fwd::GenderListOpen()) {
-        fwd::GenderListMouseMove(x, y);
-    } else if (fwd::RaceListOpen()) {
-        fwd::RaceListMouseMove(x, y);
-    } else if (fwd::ClassListOpen()) {
-        fwd::ClassListMouseMove(x, y);
+        DragMapComment(x, y);
+    } else if (g_genderListOpen) {
+        GenderListMouseMove(x, y);
+    } else if (g_raceListOpen) {
+        RaceListMouseMove(x, y);
+    } else if (g_classListOpen) {
+        ClassListMouseMove(x, y);
     } else if (g_currentScreen == SCR_CHARACTER_SELECT) {
-        fwd::CharSelectMouseMove(x, y);
+        CharSelectMouseMove(x, y);
         return;
     }
-    if (fwd::SongMenuOpen()) fwd::SongMenuMouseMove(x, y);
-    if (fwd::DispatchMouseRegions(window, WM_MOUSEMOVE, wParam, lParam)) return;
+    if (g_songMenuOpen) SongMenuMouseMove(x, y);
+    if (DispatchMouseRegions(window, WM_MOUSEMOVE, wParam, lParam) != 0) return;
     if (g_inputBlocked) return;
-    if (!g_screenShown || fwd::ChatEntryOpen() || fwd::MessageDialogOpen() ||
-        fwd::PurchaseListOpen())
+    if (!g_screenShown || ChatEntryIsOpen() || g_messageDialog != nullptr || g_purchaseListOpen)
         return;
     const int s = g_currentScreen;
-    if (HasHoverLabel(s) || (s == SCR_WIZARDS_STUDY && !fwd::SpellShopOpen()) ||
-        (s == SCR_BATTLE && !fwd::BattleSpellListOpen()) ||
-        (s == SCR_ARENA_BATTLE && !fwd::ArenaSpellListOpen())) {
-        fwd::UpdateHoverLabel(s, x, y);
-    } else if (s == SCR_PIGEON_COOP && !fwd::ComposeWindowOpen() && !fwd::ReadWindowOpen() &&
-               !fwd::MailNoticeOpen() && !fwd::MailProgressOpen()) {
-        fwd::UpdateMailHoverLabel(x, y);
+    if (HasHoverLabel(s) || (s == SCR_WIZARDS_STUDY && !g_spellShopOpen) ||
+        (s == SCR_BATTLE && !BattleSpellListOpen()) ||
+        (s == SCR_ARENA_BATTLE && !ArenaSpellListOpen())) {
+        UpdateHoverLabel(x, y, HoverLabelForScreen(s));
+    } else if (s == SCR_PIGEON_COOP && !ComposeWindowOpen() && !ReadWindowOpen() &&
+               !MailNoticeOpen() && !MailProgressOpen()) {
+        UpdateMailHoverLabel(x, y, &g_coopHover);
     }
 }
 
 void LeftDown(HWND window, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    if (fwd::PurchaseListOpen()) return;
-    if (fwd::DispatchMouseRegions(window, WM_LBUTTONDOWN, wParam, lParam)) return;
-    if (g_currentScreen == SCR_EQUIPMENT) fwd::EquipMouseDown(x, y);
-    if (g_currentScreen == SCR_MAP_VIEWER) fwd::BeginMapCommentDrag(x, y);
-    if (fwd::NoticeBoxOpen() && !fwd::DeleteConfirmPending()) {
-        fwd::CloseNoticeBox();
+    if (g_purchaseListOpen) return;
+    if (DispatchMouseRegions(window, WM_LBUTTONDOWN, wParam, lParam) != 0) return;
+    if (g_currentScreen == SCR_EQUIPMENT) EquipMouseDown(x, y);
+    if (g_currentScreen == SCR_MAP_VIEWER) BeginMapCommentDrag(x, y);
+    if (g_noticeBoxOpen && !g_deleteConfirmPending) {
+        CloseNoticeBox();
         return;
     }
     if (g_currentScreen == SCR_DUNGEON) {
-        fwd::DungeonMouseClick(x, y);
-    } else if (fwd::RaceListOpen()) {
-        if (fwd::RaceListClick(x, y)) fwd::CharCreateNextStep();
-    } else if (fwd::ClassListOpen()) {
-        if (fwd::ClassListClick(x, y)) fwd::CharCreateNextStep();
-    } else if (fwd::GenderListOpen()) {
-        if (fwd::GenderListClick(x, y)) fwd::CharCreateNextStep();
+        DungeonMouseClick(x, y);
+    } else if (g_raceListOpen) {
+        if (RaceListClick(x, y)) CharCreateNextStep();
+    } else if (g_classListOpen) {
+        if (ClassListClick(x, y)) CharCreateNextStep();
+    } else if (g_genderListOpen) {
+        if (GenderListClick(x, y)) CharCreateNextStep();
     }
 }
 
 void LeftUp(HWND window, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    if (fwd::PurchaseListOpen()) {
-        fwd::PurchaseListClick(x, y);
+    if (g_purchaseListOpen) {
+        PurchaseListClick(x, y);
         return;
     }
-    if (g_currentScreen == SCR_EQUIPMENT) fwd::EquipMouseUp(x, y);
-    if (fwd::SongMenuOpen()) fwd::CloseSongMenu(0);
-    if (fwd::DispatchMouseRegions(window, WM_LBUTTONUP, wParam, lParam)) return;
-    if (g_inputBlocked || fwd::MessageDialogOpen()) return;
+    if (g_currentScreen == SCR_EQUIPMENT) EquipMouseUp(x, y);
+    if (g_songMenuOpen) CloseSongMenu(0);
+    if (DispatchMouseRegions(window, WM_LBUTTONUP, wParam, lParam) != 0) return;
+    if (g_inputBlocked || g_messageDialog != nullptr) return;
     ClickScreen(x, y, window);
 }
 
 void RightDown(HWND window, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-    if (fwd::PurchaseListOpen()) fwd::ClosePurchaseList();
-    if (fwd::DispatchMouseRegions(window, WM_RBUTTONDOWN, wParam, lParam)) return;
-    if (g_currentScreen == SCR_BATTLE) fwd::BattleCastClick(x, y);
-    if (g_currentScreen == SCR_ARENA_BATTLE) fwd::ArenaCastClick(x, y);
-    if (g_currentScreen == SCR_EQUIPMENT) fwd::EquipRightClick(x, y);
-    if (fwd::NoticeBoxOpen() && !fwd::DeleteConfirmPending()) fwd::CloseNoticeBox();
+    if (g_purchaseListOpen) ClosePurchaseList();
+    if (DispatchMouseRegions(window, WM_RBUTTONDOWN, wParam, lParam) != 0) return;
+    if (g_currentScreen == SCR_BATTLE) BattleCastClick(x, y);
+    if (g_currentScreen == SCR_ARENA_BATTLE) ArenaCastClick(x, y);
+    if (g_currentScreen == SCR_EQUIPMENT) EquipRightClick(x, y);
+    if (g_noticeBoxOpen && !g_deleteConfirmPending) CloseNoticeBox();
 }
 
 void RightUp(HWND window, WPARAM wParam, LPARAM lParam);
@@ -240,76 +257,77 @@ void RouteKeyDown(UINT key) {
     const int s = g_currentScreen;
     switch (vk) {
     case VK_RETURN:
-        if (s == SCR_CHARACTER_SELECT) fwd::CharSelectKey(13);
+        if (s == SCR_CHARACTER_SELECT) CharSelectKey(13);
         break;
     case VK_ESCAPE:
-        if (fwd::CommentEditorOpen()) fwd::MapCommentEditorKey(0, -1);
-        if (fwd::PurchaseListOpen()) {
-            fwd::ClosePurchaseList();
-        } else if (fwd::SongMenuOpen()) {
-            fwd::CloseSongMenu(1);
-        } else if (fwd::ChatEntryOpen()) {
-            fwd::ChatEntryKey(27);
+        if (g_commentEditorOpen) MapCommentEditorKey(0, -1);
+        if (g_purchaseListOpen) {
+            ClosePurchaseList();
+        } else if (g_songMenuOpen) {
+            CloseSongMenu(1);
+        } else if (ChatEntryIsOpen()) {
+            ChatEntryKey(27);
         } else if (s == SCR_ARENA_BATTLE) {
-            fwd::ArenaKeyDown(27);
+            ArenaKeyDown(27);
         } else if (s == SCR_CHARACTER_SELECT) {
-            fwd::CharSelectKey(27);
+            CharSelectKey(27);
         } else if (s == SCR_DUNGEON) {
-            fwd::DungeonKey(27);
+            DungeonKey(27);
         } else if (s == SCR_BATTLE) {
-            fwd::AbortSpellIfCasting();
+            AbortSpellIfCasting();
         }
         break;
     case VK_NEXT:
-        if (s == SCR_ARENA_BATTLE) fwd::ArenaKeyDown(99);
+        if (s == SCR_ARENA_BATTLE) ArenaKeyDown(99);
         break;
     case VK_UP:
     case VK_DOWN:
-        if (s == SCR_DUNGEON) fwd::DungeonKey(vk == VK_UP ? kScanUp : kScanDown);
-        if (s == SCR_BATTLE) fwd::BattleKey(vk);
-        if (s == SCR_CHARACTER_SELECT) fwd::CharSelectKey(vk == VK_UP ? 38 : 40);
+        if (s == SCR_DUNGEON) DungeonKey(vk == VK_UP ? kScanUp : kScanDown);
+        if (s == SCR_BATTLE) BattleKey(vk);
+        if (s == SCR_CHARACTER_SELECT) CharSelectKey(vk == VK_UP ? 38 : 40);
         break;
     case VK_RIGHT: SideKey(vk, kScanRight, -3); break;
     case VK_LEFT: SideKey(vk, kScanLeft, -2); break;
     case VK_INSERT:
-        if (s == SCR_BATTLE) fwd::BattleKey(vk);
+        if (s == SCR_BATTLE) BattleKey(vk);
         break;
     case VK_HOME:
-        if (s == SCR_DUNGEON) fwd::DungeonKey(kScanHome);
-        if (s == SCR_BATTLE) fwd::BattleKey(vk);
-        if (fwd::TextPromptOpen()) fwd::TextPromptKey(0, kScanHome);
-        if (fwd::CommentEditorOpen()) fwd::MapCommentEditorKey(0, kScanHome);
+        if (s == SCR_DUNGEON) DungeonKey(kScanHome);
+        if (s == SCR_BATTLE) BattleKey(vk);
+        if (g_textPromptOpen) TextPromptKey(0, kScanHome);
+        if (g_commentEditorOpen) MapCommentEditorKey(0, kScanHome);
         break;
     case VK_END:
-        if (fwd::TextPromptOpen()) {
-            fwd::TextPromptKey(0, kScanEnd);
-        } else if (fwd::CommentEditorOpen()) {
-            fwd::MapCommentEditorKey(0, kScanEnd);
+        if (g_textPromptOpen) {
+            TextPromptKey(0, kScanEnd);
+        } else if (g_commentEditorOpen) {
+            MapCommentEditorKey(0, kScanEnd);
         } else if (s == SCR_ARENA_BATTLE) {
-            fwd::ArenaKeyDown(97);
+            ArenaKeyDown(97);
         }
         break;
     case VK_DELETE:
-        if (fwd::TextPromptOpen()) {
-            fwd::TextPromptKey(0, kScanDelete);
+        if (g_textPromptOpen) {
+            TextPromptKey(0, kScanDelete);
             break;
         }
-        if (fwd::CommentEditorOpen()) fwd::MapCommentEditorKey(0, kScanDelete);
+        if (g_commentEditorOpen) MapCommentEditorKey(0, kScanDelete);
         PadDecimal();
         break;
     case VK_DECIMAL: PadDecimal(); break;
     case VK_PRIOR:
-        if (s == SCR_DUNGEON) fwd::DungeonKey(kScanPageUp);
-        if (s == SCR_BATTLE) fwd::BattleKey(vk);
+        if (s == SCR_DUNGEON) DungeonKey(kScanPageUp);
+        if (s == SCR_BATTLE) BattleKey(vk);
         break;
     case VK_F1: RecentNamesKey(0); break;
     case VK_F2: RecentNamesKey(1); break;
     case VK_F4: RecentNamesKey(2); break;
     case VK_F3:
-        if (s != SCR_CHARACTER_SELECT && s != SCR_NONE) fwd::MVDUPing();
+        if (s != SCR_CHARACTER_SELECT && s != SCR_NONE && !MVDUPing())
+            ShowGameMessage("High resolution timer not available for ping measurement.", 255);
         break;
     case VK_F5:
-        if (s == SCR_DUNGEON) fwd::DumpUserPartyTable();
+        if (s == SCR_DUNGEON) DumpUserPartyTable();
         break;
     case VK_TAB:
     case VK_F6:
@@ -318,7 +336,7 @@ void RouteKeyDown(UINT key) {
     case VK_F9:
     case VK_F10:
     case VK_F11:
-        if (s == SCR_ARENA_BATTLE) fwd::ArenaKeyDown(static_cast<int>(vk));
+        if (s == SCR_ARENA_BATTLE) ArenaKeyDown(static_cast<int>(vk));
         break;
     case VK_F12: QuitGame(); break;
     }
@@ -329,36 +347,52 @@ namespace {
 void RightUp(HWND window, WPARAM wParam, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     if (g_currentScreen == SCR_TOWN_MAP && TownHotSpotAt(x, y) == 0) {
-        fwd::SetOwnHealth(0);
+        g_ownChar.health = 0;
         SwitchScreen(SCR_DUNGEON);
     }
-    if (g_currentScreen == SCR_MAP_VIEWER) fwd::EditMapCommentAt(x, y);
-    if (fwd::SongMenuOpen()) fwd::CloseSongMenu(1);
-    fwd::DispatchMouseRegions(window, WM_RBUTTONUP, wParam, lParam);
+    if (g_currentScreen == SCR_MAP_VIEWER) EditMapCommentAt(x, y);
+    if (g_songMenuOpen) CloseSongMenu(1);
+    DispatchMouseRegions(window, WM_RBUTTONUP, wParam, lParam);
 }
 
 void SocketEvent(LPARAM lParam) {
     const WORD event = WSAGETSELECTEVENT(lParam);
     if (event == FD_READ) {
-        fwd::LinkReceive();
+        g_link.Receive();
     } else if (event == FD_WRITE) {
-        fwd::LinkWritable();
+        g_link.OnWritable();
     } else if (event == FD_CLOSE) {
-        fwd::WorldSocketClosed(WSAGETSELECTERROR(lParam));
+        WorldSocketClosed(WSAGETSELECTERROR(lParam));
     }
 }
 
+// Whether timer 1 runs; unknown until the first PaceWindowTimer and after the window goes.
+std::optional<bool> g_windowTimerRuns;
+
 } // namespace
+
+void PaceWindowTimer() {
+    if (!g_mainWindow || !IsWindow(g_mainWindow)) return;
+    const bool wanted = g_appActive && (ChatEntryIsOpen() || g_currentScreen == SCR_DUNGEON);
+    if (g_windowTimerRuns == wanted) return;
+    if (wanted) {
+        SetTimer(g_mainWindow, 1, kWindowTimerMs, nullptr);
+    } else {
+        KillTimer(g_mainWindow, 1);
+    }
+    g_windowTimerRuns = wanted;
+}
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
         fg_setdc(g_windowDC);
-        g_windowPalette = fg_logpal(0, 256, fwd::BlackPalette());
+        g_windowPalette = fg_logpal(0, 256, g_blackPalette.data());
         fg_realize(g_windowPalette);
         return 0;
     case WM_DESTROY:
         KillTimer(window, 1);
+        g_windowTimerRuns.reset();
         if (g_worldSocket != INVALID_SOCKET) {
             closesocket(g_worldSocket);
             g_worldSocket = INVALID_SOCKET;
@@ -408,9 +442,9 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_TIMER:
         if (!g_appActive) return 0;
-        if (fwd::ChatEntryOpen()) fwd::BlinkChatCaret();
-        if (g_currentScreen == SCR_DUNGEON && (!fwd::InParty() || fwd::OwnPartySlot() == 0))
-            fwd::DungeonTimerTick();
+        if (ChatEntryIsOpen()) BlinkChatCaret();
+        if (g_currentScreen == SCR_DUNGEON && (!g_inParty || g_ownPartySlot == 0))
+            DungeonTimerTick();
         return 0;
     case WM_WORLD_SOCKET: SocketEvent(lParam); return 0;
     case WM_TAVERN_GRANTED:
@@ -428,12 +462,12 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         g_inputBlocked = 0;
         return 0;
     case WM_TEXT_PROMPT_DONE:
-        if (g_appActive) fwd::CharCreateNextStep();
+        if (g_appActive) CharCreateNextStep();
         return 0;
     case WM_MESSAGE_DIALOG_BUTTON:
         // A second press queued behind the first finds no dialog.
-        if (g_appActive && fwd::MessageDialogOpen())
-            fwd::MessageDialogButton(static_cast<int>(wParam));
+        if (g_appActive && g_messageDialog != nullptr)
+            MessageDialogButton(static_cast<int>(wParam));
         return 0;
     }
     return DefWindowProc(window, message, wParam, lParam);

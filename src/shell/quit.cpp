@@ -3,25 +3,27 @@
 #include "common/screens.h"
 #include "platform/kit/fg.h"
 #include "shell/connect.h"
-#include "shell/forward.h"
-#include "shell/winmain.h"
+#include "shell/screen_manager.h"
+#include "toolkit/audio/sound.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/screen.h"
+#include "world/files/map_store.h"
 
-const char* g_exitMessage = nullptr;
-HWND g_mainWindow = nullptr;
-int g_quitGameCount = 0;
+void InstallProgramCalls() {
+    SetProgramCalls({ShellQuitGame, ShellSaveMapIfInDungeon, ShellSwitchScreen});
+}
 
-void SaveMapIfInDungeon() {
+void ShellSaveMapIfInDungeon() {
     const bool dungeonOrBattle = g_currentScreen == SCR_DUNGEON || g_currentScreen == SCR_BATTLE ||
                                  g_currentScreen == SCR_NPC_TALK;
     const bool equipmentOverOne =
         g_currentScreen == SCR_EQUIPMENT &&
         (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
     if (!dungeonOrBattle && !equipmentOverOne) return;
-    fwd::SaveCurrentMap();
+    SaveCurrentMap();
 }
 
-void QuitGame() {
-    ++g_quitGameCount;
+void ShellQuitGame() {
     if (!g_mainWindow || !IsWindow(g_mainWindow)) {
         // Before the game window exists a fatal text belongs to the connecting dialog, which
         // shows it and ends the start.
@@ -33,25 +35,15 @@ void QuitGame() {
         }
         return;
     }
-    fwd::ShutdownSound();
+    ShutdownSound();
     SaveMapIfInDungeon();
     if (g_screenShown) {
-        fwd::FadeToBlack(2);
-        fwd::ShutdownMouseCursor();
+        FadeToBlack(2);
+        ShutdownMouseCursor();
         g_screenShown = 0;
         fg_setcolor(0);
         fg_fillpage();
         fg_vbpaste(0, 639, 0, 479, 0, 479);
     }
     PostMessage(g_mainWindow, WM_CLOSE, 0, 0);
-}
-
-void QuitGameWith(const char* text) {
-    g_exitMessage = text;
-    QuitGame();
-}
-
-void QuitGameIfFirst(const char* text) {
-    if (g_exitMessage == nullptr) g_exitMessage = text;
-    QuitGame();
 }

@@ -1,21 +1,13 @@
 #pragma once
-// The orderly end of the program, callable from anywhere.
+// The shell's side of the program-wide calls (common/program.h): the orderly end, the saving of
+// the explored map before it, and the screen switch. WinMain puts them in first.
 
-#include "platform/win/win.h"
+#include "common/program.h"
 
-// The text shown after the window is gone; null when none was set.
-extern const char* g_exitMessage;
-// The game window; null until it exists.
-extern HWND g_mainWindow;
-// How often QuitGame ran (tests look at it).
-extern int g_quitGameCount;
+void InstallProgramCalls();
 
-void QuitGame();
-// Sets g_exitMessage (overwriting an earlier text) and quits.
-void QuitGameWith(const char* text);
-// Sets g_exitMessage only when none is set yet, then quits.
-void QuitGameIfFirst(const char* text);
-
-// Saves the explored map when the current screen is the dungeon or the battle, or the equipment
-// screen entered from one of them. The link calls it before a fatal parse error.
-void SaveMapIfInDungeon();
+// What QuitGame does once the shell's calls are in: stop the sound, save the explored map in
+// the dungeon screens, fade to black and close the game window; before the window exists, the
+// connecting dialog shows the exit text and ends the start.
+void ShellQuitGame();
+void ShellSaveMapIfInDungeon();

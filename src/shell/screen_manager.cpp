@@ -1,18 +1,33 @@
 #include "shell/screen_manager.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "arena/arena.h"
+#include "common/char_record.h"
 #include "common/screens.h"
+#include "link/senders.h"
 #include "platform/kit/fg.h"
 #include "platform/win/files.h"
-#include "shell/forward.h"
-#include "shell/main_window.h"
 #include "shell/winmain.h"
-#include "world/first_person_view.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/cursor.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
+#include "town/chars/char_card.h"
+#include "town/chars/equipment.h"
+#include "town/mail/mail.h"
+#include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon.h"
+#include "world/script/script.h"
+#include "world/viewer/map_viewer.h"
 
 int g_coopFirstVisit = 1;
 int g_portraitOnEntry = 0;
-int g_chosenTeam = -1;
 
 namespace {
 
@@ -26,47 +41,38 @@ void SetEntry(uint8_t* palette, int index, int r, int g, int b) {
 
 struct Background {
     const char* picture;
-    int archive; // 0 GEN, 1 GEN2, 2 CARDS, 3 ARENA
+    const int32_t* archive; // the handle, read when the screen is drawn
     bool uiColours;
 };
 
-int ArchiveHandle(int which) {
-    switch (which) {
-    case 1: return fwd::Gen2Archive();
-    case 2: return fwd::CardsArchive();
-    case 3: return fwd::ArenaArchive();
-    }
-    return fwd::GenArchive();
-}
-
 // Palette, UI colours when the screen uses them, picture, paste.
 void DrawPicture(const Background& bg, void (*adjust)(uint8_t*) = nullptr) {
-    uint8_t* palette = fwd::WorkPalette();
-    const int archive = ArchiveHandle(bg.archive);
-    fwd::GetPcxPalette(bg.picture, palette, archive);
+    uint8_t* palette = g_workPalette.data();
+    const int archive = *bg.archive;
+    GetPcxPalette(bg.picture, palette, archive);
     if (adjust) adjust(palette);
-    if (bg.uiColours) fwd::InstallUiColors(palette);
-    fwd::ShowPcxResource(bg.picture, 9, archive);
+    if (bg.uiColours) InstallUiColors();
+    ShowPcxResource(bg.picture, 9, archive);
     Paste();
 }
 
 const Background* TownBackground(int screen) {
-    static const Background town{"VMAP256.PCX", 0, true};
-    static const Background coop{"PGNCOOP.PCX", 1, false};
-    static const Background smith{"BLKSMT12.PCX", 0, false};
-    static const Background study{"WIZSTD.PCX", 0, true};
-    static const Background guild{"GH.PCX", 0, true};
-    static const Background castle{"CAS2.PCX", 0, true};
-    static const Background training{"TRAINGRN.PCX", 0, true};
-    static const Background elders{"HE12.PCX", 0, false};
-    static const Background west{"CASHALL1.PCX", 0, true};
-    static const Background inter{"CASHALL2.PCX", 0, true};
-    static const Background great{"GRTHALL1.PCX", 0, false};
-    static const Background district{"VMAP2.PCX", 0, true};
-    static const Background northEntry{"CASHALL4.PCX", 0, true};
-    static const Background north{"CASHALL5.PCX", 0, true};
-    static const Background gambling{"GAMBLE.PCX", 2, true};
-    static const Background arena{"ARENAENT.PCX", 3, true};
+    static const Background town{"VMAP256.PCX", &g_genArchive, true};
+    static const Background coop{"PGNCOOP.PCX", &g_gen2Archive, false};
+    static const Background smith{"BLKSMT12.PCX", &g_genArchive, false};
+    static const Background study{"WIZSTD.PCX", &g_genArchive, true};
+    static const Background guild{"GH.PCX", &g_genArchive, true};
+    static const Background castle{"CAS2.PCX", &g_genArchive, true};
+    static const Background training{"TRAINGRN.PCX", &g_genArchive, true};
+    static const Background elders{"HE12.PCX", &g_genArchive, false};
+    static const Background west{"CASHALL1.PCX", &g_genArchive, true};
+    static const Background inter{"CASHALL2.PCX", &g_genArchive, true};
+    static const Background great{"GRTHALL1.PCX", &g_genArchive, false};
+    static const Background district{"VMAP2.PCX", &g_genArchive, true};
+    static const Background northEntry{"CASHALL4.PCX", &g_genArchive, true};
+    static const Background north{"CASHALL5.PCX", &g_genArchive, true};
+    static const Background gambling{"GAMBLE.PCX", &g_cardsArchive, true};
+    static const Background arena{"ARENAENT.PCX", &g_arenaArchive, true};
     switch (screen) {
     case SCR_TOWN_MAP: return &town;
     case SCR_PIGEON_COOP: return &coop;
@@ -90,67 +96,60 @@ const Background* TownBackground(int screen) {
 
 bool IsTownPattern(int n) {
     switch (n) {
-    case 0:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 18:
-    case 19:
-    case 20:
-    case 22:
-    case 25: return true;
+    case SCR_TOWN_MAP:
+    case SCR_BLACK_SMITH:
+    case SCR_WIZARDS_STUDY:
+    case SCR_GUILD_HALL:
+    case SCR_CASTLE_ENTRANCE:
+    case SCR_TRAINING_GROUND:
+    case SCR_HOUSE_OF_ELDERS:
+    case SCR_WEST_HALL:
+    case SCR_INTERSECTION:
+    case SCR_GREAT_HALL:
+    case SCR_ARENA_DISTRICT:
+    case SCR_NORTH_WING_ENTRY:
+    case SCR_NORTH_WING:
+    case SCR_GAMBLING_HALL:
+    case SCR_CHALLENGE_ARENA: return true;
     }
     return false;
 }
 
 void TownPattern(int n) {
-    fwd::ShowMouseCursor(0);
-    if (n != SCR_GREAT_HALL) fwd::HideHoverRecord(n);
-    if (n == SCR_WIZARDS_STUDY) fwd::SetSpellShopOpen(false);
-    fwd::FadeToBlack(1);
+    ShowMouseCursor(0);
+    if (n != SCR_GREAT_HALL) HideHoverRecord(n);
+    if (n == SCR_WIZARDS_STUDY) g_spellShopOpen = 0;
+    FadeToBlack(1);
     DrawScreen(n);
-    if (n == SCR_TOWN_MAP && fwd::ChatEntryOpen()) fwd::RestoreChatEntry();
-    fwd::FadeFromBlack(1, fwd::WorkPalette());
+    if (n == SCR_TOWN_MAP && ChatEntryIsOpen()) RestoreChatEntry();
+    FadeFromBlack(1, g_workPalette.data());
     g_currentScreen = n;
-    fwd::ShowMouseCursor(1);
+    ShowMouseCursor(1);
 }
 
 void SubScreenPattern(int n, int left, int right, int top, int bottom) {
-    fwd::ShowMouseCursor(0);
-    fwd::CreateChatBox(left, right, top, bottom);
+    ShowMouseCursor(0);
+    CreateChatBox(left, right, top, bottom);
     if (n == SCR_CARD_TABLE || n == SCR_CARD_LOBBY) g_currentScreen = n;
     DrawScreen(n);
-    fwd::FadeToBlack(1);
+    FadeToBlack(1);
     Paste();
-    fwd::FadeFromBlack(1, fwd::WorkPalette());
+    FadeFromBlack(1, g_workPalette.data());
     g_currentScreen = n;
-    fwd::ShowMouseCursor(1);
+    ShowMouseCursor(1);
 }
 
 } // namespace
 
-int IsInDungeonScreens() {
-    const int s = g_currentScreen;
-    if (s == SCR_DUNGEON || s == SCR_BATTLE || s == SCR_NPC_TALK || s == SCR_MAP_VIEWER) return 1;
-    return s == SCR_EQUIPMENT &&
-           (g_previousScreen == SCR_DUNGEON || g_previousScreen == SCR_BATTLE);
-}
-
-void SwitchScreen(int n) {
+void ShellSwitchScreen(int n) {
     SetCurrentDirectory(g_startDirectory.data());
-    if (g_currentScreen == SCR_MAP_VIEWER) fwd::CloseMapViewer();
+    if (g_currentScreen == SCR_MAP_VIEWER) CloseMapViewer();
     if (n != SCR_PIGEON_COOP) {
         // Hide the arrow, whatever the display count was.
         while (ShowCursor(FALSE) >= 0) {
         }
     }
-    fwd::ClearHoverLabel();
+    g_hoverLabel = nullptr;
 
     if (IsTownPattern(n)) {
         TownPattern(n);
@@ -158,122 +157,127 @@ void SwitchScreen(int n) {
         switch (n) {
         case SCR_MAP_VIEWER:
             g_previousScreen = g_currentScreen;
-            fwd::OpenMapViewer();
+            OpenMapViewer();
             SubScreenPattern(n, 472, 634, 11, 346);
             break;
         case SCR_EQUIPMENT:
             g_previousScreen = g_currentScreen;
-            fwd::ResetEquipmentScroll();
+            ResetEquipmentScroll();
             SubScreenPattern(n, 6, 307, 247, 472);
             break;
         case SCR_STATISTICS:
             g_previousScreen = g_currentScreen;
-            g_portraitOnEntry = fwd::OwnPortrait();
+            g_portraitOnEntry = g_ownChar.portrait;
             SubScreenPattern(n, 6, 307, 247, 472);
             break;
         case SCR_NPC_TALK:
             g_previousScreen = g_currentScreen;
-            fwd::DeleteChatBox();
+            DeleteChatBox();
             SubScreenPattern(n, 6, 634, 297, 472);
             break;
         case SCR_TEAM_CHOICE:
-            fwd::ClearTeamChoicePlayers();
+            ClearTeamChoicePlayers();
             g_chosenTeam = -1;
-            fwd::DeleteChatBox();
+            DeleteChatBox();
             SubScreenPattern(n, 3, 638, 368, 477);
             break;
         case SCR_CARD_TABLE: SubScreenPattern(n, 395, 639, 3, 343); break;
         case SCR_CARD_LOBBY: SubScreenPattern(n, 316, 637, 268, 475); break;
         case SCR_TAVERN:
-            fwd::DeleteChatBox();
+            DeleteChatBox();
             g_previousScreen = g_currentScreen;
-            fwd::ShowMouseCursor(0);
+            ShowMouseCursor(0);
             g_inputBlocked = 0;
             g_currentScreen = SCR_TAVERN;
-            fwd::EnterTavern();
-            fwd::ShowMouseCursor(1);
+            EnterTavern();
+            ShowMouseCursor(1);
             break;
         case SCR_PIGEON_COOP: {
-            fwd::ShowMouseCursor(0);
-            fwd::HideHoverRecord(n);
-            fwd::FadeToBlack(1);
-            fwd::SetHoverLabelColours(86, 214, 37);
-            fwd::SetFrameColours(86, 214, 37, 0);
+            ShowMouseCursor(0);
+            HideHoverRecord(n);
+            FadeToBlack(1);
+            SetHoverLabelColours(86, 214, 37);
+            g_frameFaceColour = 86;
+            g_frameLightColour = 214;
+            g_frameShadowColour = 37;
+            g_frameAccentColour = 0;
             DrawScreen(n);
-            fwd::FadeFromBlack(1, fwd::WorkPalette());
+            FadeFromBlack(1, g_workPalette.data());
             char text[64];
-            std::snprintf(text, sizeof text, "Your Mailbox # is: %s", fwd::MailboxNumber());
-            fwd::PrintLarge(413, 29, 255, text);
+            std::snprintf(text, sizeof text, "Your Mailbox # is: %s", g_mailboxNumber.data());
+            fg_setcolor(255);
+            fg_move(413, 29);
+            WinPrintText(g_fontLarge, text, static_cast<int>(std::strlen(text)));
             fg_vbpaste(413, 639, 1, 30, 413, 30);
             g_currentScreen = SCR_PIGEON_COOP;
             while (ShowCursor(TRUE) < 0) {
             }
-            fwd::SaveScreen();
-            fwd::DrawMailbox();
+            SaveScreen();
+            DrawMailbox();
             if (g_coopFirstVisit) {
-                fwd::MVDUMailList();
+                MVDUMailList();
                 g_coopFirstVisit = 0;
             }
             break;
         }
-        case SCR_DUNGEON: fwd::EnterDungeonScreen(); break;
+        case SCR_DUNGEON: EnterDungeonScreen(); break;
         case SCR_ARENA_LOBBY: {
-            fwd::MVDUArenaLobbyEnter();
-            fwd::ResetArenaLobby();
-            fwd::ShowMouseCursor(0);
-            const bool chat = fwd::ChatEntryOpen();
-            if (chat) fwd::HideChatEntry();
-            fwd::DeleteChatBox();
-            fwd::CreateChatBox(3, 413, 277, 472);
-            fwd::FadeToBlack(1);
+            MVDUArenaLobbyEnter();
+            ResetArenaLobby();
+            ShowMouseCursor(0);
+            const bool chat = ChatEntryIsOpen();
+            if (chat) HideChatEntry();
+            DeleteChatBox();
+            CreateChatBox(3, 413, 277, 472);
+            FadeToBlack(1);
             fg_erase();
             Paste();
             DrawScreen(n);
-            if (chat) fwd::RestoreChatEntry();
-            fg_setdacs(0, 256, fwd::BlackPalette());
+            if (chat) RestoreChatEntry();
+            fg_setdacs(0, 256, g_blackPalette.data());
             Paste();
-            fwd::FadeFromBlack(1, fwd::WorkPalette());
+            FadeFromBlack(1, g_workPalette.data());
             g_frameWorkOn = 1;
             g_currentScreen = SCR_ARENA_LOBBY;
-            fwd::ShowMouseCursor(1);
+            ShowMouseCursor(1);
             break;
         }
         case SCR_ARENA_RESULTS: {
-            fwd::ShowMouseCursor(0);
-            const bool chat = fwd::ChatEntryOpen();
-            if (chat) fwd::HideChatEntry();
+            ShowMouseCursor(0);
+            const bool chat = ChatEntryIsOpen();
+            if (chat) HideChatEntry();
             DrawScreen(n);
-            if (chat) fwd::RestoreChatEntry();
-            fwd::FadeToBlack(1);
+            if (chat) RestoreChatEntry();
+            FadeToBlack(1);
             Paste();
-            fwd::FadeFromBlack(1, fwd::WorkPalette());
+            FadeFromBlack(1, g_workPalette.data());
             g_currentScreen = SCR_ARENA_RESULTS;
-            fwd::ShowMouseCursor(1);
+            ShowMouseCursor(1);
             break;
         }
         default: break; // 13, 17, 33 and the unused numbers: their entry functions do the rest
         }
     }
-    fwd::FlushInputMessages();
+    FlushInputMessages();
 }
 
 void DrawScreen(int n) {
-    uint8_t* palette = fwd::WorkPalette();
+    uint8_t* palette = g_workPalette.data();
     switch (n) {
-    case 0:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-    case 18:
-    case 19:
-    case 20:
-    case 2:
-    case 3:
-    case 8:
-    case 11: DrawPicture(*TownBackground(n)); break;
+    case SCR_TOWN_MAP:
+    case SCR_WIZARDS_STUDY:
+    case SCR_GUILD_HALL:
+    case SCR_CASTLE_ENTRANCE:
+    case SCR_TRAINING_GROUND:
+    case SCR_WEST_HALL:
+    case SCR_INTERSECTION:
+    case SCR_ARENA_DISTRICT:
+    case SCR_NORTH_WING_ENTRY:
+    case SCR_NORTH_WING:
+    case SCR_PIGEON_COOP:
+    case SCR_BLACK_SMITH:
+    case SCR_HOUSE_OF_ELDERS:
+    case SCR_GREAT_HALL: DrawPicture(*TownBackground(n)); break;
     case SCR_GAMBLING_HALL:
         DrawPicture(*TownBackground(n), [](uint8_t* p) { ClampPaletteWhite(0, 256, p); });
         break;
@@ -281,50 +285,50 @@ void DrawScreen(int n) {
         DrawPicture(*TownBackground(n), [](uint8_t* p) { SetEntry(p, 200, 65, 65, 65); });
         break;
     case SCR_TAVERN:
-        fwd::GetPcxPalette(g_tavernPicture, palette, fwd::GenArchive());
-        fwd::InstallUiColors(palette);
+        GetPcxPalette(g_tavernPicture, palette, g_genArchive);
+        InstallUiColors();
         SetEntry(palette, 200, 0, 0, 193);
         SetEntry(palette, 201, 255, 146, 180);
-        fwd::ShowPcxResource(g_tavernPicture, 9, fwd::GenArchive());
-        fwd::DrawChatBox();
-        if (g_currentScreen == SCR_TAVERN) fwd::RedrawPatrons();
+        ShowPcxResource(g_tavernPicture, 9, g_genArchive);
+        DrawChatBox();
+        if (g_currentScreen == SCR_TAVERN) RedrawPatrons();
         break;
     case SCR_EQUIPMENT:
-        fwd::DrawEquipmentScreen();
-        fwd::DrawChatBox();
+        DrawEquipmentScreen();
+        DrawChatBox();
         break;
     case SCR_STATISTICS:
-        fwd::DrawStatisticsScreen();
-        fwd::DrawChatBox();
+        DrawStatisticsScreen();
+        DrawChatBox();
         break;
     case SCR_ARENA_RESULTS:
-        fwd::ShowPcxResource("HELM3.PCX", 9, fwd::ArenaArchive());
-        fwd::DrawMatchResult();
-        fwd::GetPcxPalette("HELM3.PCX", palette, fwd::ArenaArchive());
-        fwd::InstallUiColors(palette);
+        ShowPcxResource("HELM3.PCX", 9, g_arenaArchive);
+        DrawMatchResult();
+        GetPcxPalette("HELM3.PCX", palette, g_arenaArchive);
+        InstallUiColors();
         break;
-    case SCR_TEAM_CHOICE: fwd::DrawTeamChoiceScreen(); break;
-    case SCR_ARENA_LOBBY: fwd::DrawArenaLobbyScreen(); break;
-    case SCR_NPC_TALK: fwd::DrawNpcScreen(); break;
+    case SCR_TEAM_CHOICE: DrawTeamChoiceScreen(); break;
+    case SCR_ARENA_LOBBY: DrawArenaLobbyScreen(); break;
+    case SCR_NPC_TALK: DrawNpcScreen(); break;
     case SCR_MAP_VIEWER:
-        fwd::DrawMapViewerScreen();
-        fwd::DrawChatBox();
+        DrawMapViewerScreen();
+        DrawChatBox();
         break;
-    case SCR_DUNGEON: fwd::DrawDungeonScreen(); break;
+    case SCR_DUNGEON: DrawDungeonScreen(); break;
     case SCR_CARD_TABLE:
-        fwd::GetPcxPalette("CARDBACK.PCX", palette, fwd::CardsArchive());
+        GetPcxPalette("CARDBACK.PCX", palette, g_cardsArchive);
         SetEntry(palette, 0, 0, 0, 0);
         ClampPaletteWhite(0, 256, palette);
-        fwd::InstallUiColors(palette);
-        fwd::CardTableScreenInit();
-        fwd::DrawChatBox();
+        InstallUiColors();
+        CardTableScreenInit();
+        DrawChatBox();
         break;
     case SCR_CARD_LOBBY:
-        fwd::GetPcxPalette("SWBK.PCX", palette, fwd::CardsArchive());
+        GetPcxPalette("SWBK.PCX", palette, g_cardsArchive);
         SetEntry(palette, 243, 90, 90, 90);
-        fwd::InstallUiColors(palette);
-        fwd::CardLobbyScreenInit();
-        fwd::DrawChatBox();
+        InstallUiColors();
+        CardLobbyScreenInit();
+        DrawChatBox();
         break;
     default: break;
     }

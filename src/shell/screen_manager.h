@@ -2,10 +2,11 @@
 // The screen manager: the switch from one numbered screen to another and the drawing of each
 // screen's background and fixed content.
 
-void SwitchScreen(int screen);
+#include "common/program.h"
+
+// What SwitchScreen (common/program.h) does once the shell's calls are in.
+void ShellSwitchScreen(int screen);
 void DrawScreen(int screen);
-int IsInDungeonScreens();
 // Whether the mailbox was visited since start-up (the first visit asks for the mail list).
 extern int g_coopFirstVisit;
 extern int g_portraitOnEntry;
-extern int g_chosenTeam;

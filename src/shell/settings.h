@@ -5,14 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#include "common/program.h"
 #include "platform/settings/registry.h"
 
 extern int32_t g_defWorld;
 extern int32_t g_savePassword;
 extern int32_t g_autoUpdate;
-extern int32_t g_enableSound;
-extern int32_t g_enableMusic;
-extern int32_t g_enableAudio16;
+// g_enableSound, g_enableMusic and g_enableAudio16 are in common/program.h.
 extern std::array<char, 21> g_loginId;
 extern std::array<char, 21> g_password;
 extern std::array<char, 51> g_worldAddress;

@@ -10,39 +10,47 @@
 
 #include "common/screens.h"
 #include "link/connection.h"
+#include "link/senders.h"
+#include "link/vqlink.h"
 #include "platform/dialogs/icons.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "platform/richedit/richedit.h"
 #include "platform/settings/registry.h"
 #include "platform/win/files.h"
 #include "platform/win/process.h"
 #include "shell/connect.h"
-#include "shell/forward.h"
 #include "shell/frame_work.h"
+#include "shell/host_message_owners.h"
+#include "shell/hover_pairs.h"
 #include "shell/main_window.h"
+#include "shell/map_updater_window.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
+#include "toolkit/audio/sound.h"
+#include "toolkit/graphics/archive.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
-#include "world/first_person_view.h"
+#include "town/chars/char_select.h"
+#include "town/mail/mail.h"
+#include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 
 HINSTANCE g_instance = nullptr;
 int32_t g_showCommand = 0;
 std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
+HMODULE g_richEditLibrary = nullptr;
 int32_t g_screenBuffer = 0;
-int32_t g_initDone = 0;
-int32_t g_appActive = 0;
-int32_t g_screenShown = 0;
-int32_t g_frameWorkOn = 0;
 uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;
-int32_t g_gameModuleLoaded = 0;
-const char* g_tavernPicture = "TAV1.PCX";
-const char* g_tavernText = "The Golden Skull Tavern: This tavern is property of the Morvandel "
-                           "Crown. Established in the year 1996.";
 
 namespace {
 
@@ -99,9 +107,15 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& out, size_t lim
     return ok;
 }
 
+void FreeRichEditLibrary() {
+    if (g_richEditLibrary) FreeLibrary(g_richEditLibrary);
+    g_richEditLibrary = nullptr;
+}
+
 void ReleaseStart() {
     CloseResourceArchives();
-    fwd::CloseFgiMutex();
+    FreeRichEditLibrary();
+    CloseFgiMutex();
 }
 
 } // namespace
@@ -140,8 +154,6 @@ void SpawnUpdater() {
         MessageBox(nullptr, "Error spawning Morvandel Updater.", "Fatal Error", MB_OK);
 }
 
-void CloseResourceArchives() { fwd::CloseResourceArchives(); }
-
 void ShowDirectDrawError(uint32_t result) {
     const char* text = "An unspecified Direct Draw error has occured during startup.";
     switch (result) {
@@ -177,17 +189,34 @@ int RunMessageLoop() {
             DispatchMessage(&msg);
             continue;
         }
-        ++g_messageLoopWaits;
+        PaceWindowTimer();
         if (g_frameWorkOn && (g_appActive || g_currentScreen == SCR_CHALLENGE_ARENA)) {
+            BeginPolledPass();
             RunFrameWork();
-            WaitMessageTimeout(kFrameWorkWaitMs);
+            const auto due = PolledPassDeadline();
+            const long now = ProcessClock();
+            if (due && *due <= now) continue; // due again at once: the next pass runs now
+            ++g_messageLoopWaits;
+            if (due) {
+                WaitMessageTimeout(static_cast<DWORD>(*due - now));
+            } else {
+                WaitMessage();
+            }
             continue;
         }
+        ++g_messageLoopWaits;
         WaitMessage();
     }
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
+    InstallProgramCalls();
+    // The owners claim their host messages once in the life of the process (a test may start
+    // the client more than once); a second claim of a type is a fault.
+    [[maybe_unused]] static const bool claimed = [] {
+        RegisterHostMessageOwners();
+        return true;
+    }();
     int exitCode = 0;
     g_startDirectory.fill(0); // the updater is then found in the current directory
     if (ReplaceUpdater(exitCode)) return exitCode;
@@ -204,7 +233,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     g_instance = instance;
     g_showCommand = showCommand;
 
-    fwd::RunMapFileUpdater();
+    RunMapFileUpdater(kMapUpdaterWindow);
     LoadRegistrySettings();
 
     const char* cmd = commandLine ? commandLine : "";
@@ -213,11 +242,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         return 1;
     }
 
-    if (!fwd::CreateFgiMutex()) {
+    // The mail windows need it; without it they do not open.
+    g_richEditLibrary = LoadLibrary("RICHED32.DLL");
+    if (!CreateFgiMutex()) {
+        FreeRichEditLibrary();
         StopBox("FGI Mutex could not be created.", "Morvandel");
         return 0;
     }
-    if (const char* failed = fwd::OpenResourceArchives()) {
+    if (const char* failed = OpenResourceArchives()) {
         const std::string text = std::string("Could not open file: ") + failed + ".";
         StopBox(text.c_str(), "Morvandel");
         return 0;
@@ -232,8 +264,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         StopBox("Unable to bind big icon...", "Morvandel");
         return 0;
     }
-    fwd::ClearMailboxNumber();
-    fwd::SetDefaultDialogDesc();
+    ClearMailboxNumber();
+    SetDefaultDialogDesc();
 
     WNDCLASS wc{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -255,14 +287,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
         return 0;
     }
 
-    fwd::ClearMouseRegions();
+    ClearMouseRegions();
     HWND window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0,
                                  0, 640, 480, nullptr, nullptr, instance, nullptr);
     if (!window) {
         ReleaseStart();
         return 0;
     }
-    fwd::LinkSetWindow(window);
+    g_link.SetWindow(window);
     g_mainWindow = window;
     ShowWindow(window, g_showCommand);
     SendMessage(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_smallIcon));
@@ -286,13 +318,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     fg_setcolor(0);
     fg_fillpage();
 
-    fwd::InitMouseCursor(instance);
-    fwd::SetMouseMovePassThrough(1);
-    fwd::Load3DTileSet(-1);
-    fwd::InitSound();
-    fwd::InitFontsAndTooltips();
+    InitMouseCursor(g_genArchive, instance);
+    SetMouseMovePassThrough(1);
+    Load3DTileSet(-1);
+    InitSound();
+    InitFontsAndTooltips();
+    InstallHoverLabelPairs();
 
-    SetTimer(window, 1, 10, nullptr);
+    SetTimer(window, 1, kWindowTimerMs, nullptr);
     ClockTimerElapsed(&g_drinkTimer.counter, &g_drinkTimer.lastClock);
 
     g_initDone = 1;
@@ -300,32 +333,33 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     g_screenShown = 1;
 
     // The opening.
-    fwd::PlayMusic("MVDOPEN.MDS");
+    PlayMusic("MVDOPEN.MDS");
     Sleep(5000);
-    fwd::ShowMouseCursor(0);
-    uint8_t* palette = fwd::WorkPalette();
-    fwd::GetPcxPalette("VQ_WELC.PCX", palette, fwd::GenArchive());
+    ShowMouseCursor(0);
+    uint8_t* palette = g_workPalette.data();
+    GetPcxPalette("VQ_WELC.PCX", palette, g_genArchive);
     ClampPaletteWhite(0, 256, palette);
-    fwd::ShowPcxResource("VQ_WELC.PCX", 9, fwd::GenArchive());
+    ShowPcxResource("VQ_WELC.PCX", 9, g_genArchive);
     fg_vbpaste(0, 639, 0, 479, 0, 479);
-    fwd::FadeFromBlack(2, palette);
-    if (g_enableSound) fwd::PlaySoundEffect("THNDR.WAV");
+    FadeFromBlack(2, palette);
+    if (g_enableSound) PlaySoundEffect("THNDR.WAV", -1);
     Sleep(4000);
 
-    fwd::MVDUCharList();
-    fwd::OpenMapFile();
-    fwd::FlushInputMessages();
+    MVDUCharList();
+    OpenMapFile();
+    FlushInputMessages();
 
     const int code = RunMessageLoop();
 
-    fwd::Free3DTileSet();
-    fwd::FreeCharList();
-    fwd::ShutMapFile();
-    fwd::FreeGameModule();
+    Free3DTileSet();
+    FreeCharList();
+    ShutMapFile();
+    FreeGameModule();
     CloseResourceArchives();
     ShowCursor(TRUE);
     WSACleanup();
-    fwd::CloseFgiMutex();
+    FreeRichEditLibrary();
+    CloseFgiMutex();
     if (g_exitMessage) StopBox(g_exitMessage, "Morvandel");
     return code;
 }

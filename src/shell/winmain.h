@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/program.h"
 #include "platform/win/win.h"
 
 extern HINSTANCE g_instance;
@@ -11,27 +12,21 @@ extern int32_t g_showCommand;
 extern std::array<char, 261> g_startDirectory;
 extern HICON g_smallIcon;
 extern HICON g_bigIcon;
-extern int32_t g_initDone;
-extern int32_t g_appActive;
-extern int32_t g_screenShown;
-extern int32_t g_frameWorkOn;
+// "RICHED32.DLL", held from the start to the end for the mail windows.
+extern HMODULE g_richEditLibrary;
 extern int32_t g_quitRequested;
 // Automatic updates are on: every start not made by the updater is handed to it.
 extern int32_t g_updateCheck;
-extern int32_t g_gameModuleLoaded;
-extern const char* g_tavernPicture;
-extern const char* g_tavernText;
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 void SpawnUpdater();
-void CloseResourceArchives();
 void ShowDirectDrawError(uint32_t result);
 // The message loop with its idle work; returns the quit message's exit code. With the per-frame
 // work on, each pass that finds the queue empty runs it once, then waits for the next message
-// for at most kFrameWorkWaitMs. The work polls its own timers; one step of the window's 10 ms
-// timer keeps carets, repeats, the tavern and the animations on time without spinning.
+// until the earliest time a timer the work polled falls due (PolledPassDeadline), or for a
+// message alone when it polled none: carets, repeats, the tavern and the animations run on time
+// and an idle screen sleeps.
 int RunMessageLoop();
-inline constexpr DWORD kFrameWorkWaitMs = 10;
 // How many times the loop went to wait (with the frame work or without).
 extern uint64_t g_messageLoopWaits;
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "common/program.h"
 #include "common/world_state.h"
-#include "shell/quit.h"
 
 namespace {
 

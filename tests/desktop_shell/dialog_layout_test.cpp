@@ -9,8 +9,8 @@
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "shell/connect.h"
+#include "shell/map_updater_window.h"
 #include "shell/shell_fixture.h"
-#include "world/map_updater_window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "shell/shell_fixture.h"
 #include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 #include "window_compare.h"
 
 namespace {

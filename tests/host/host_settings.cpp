@@ -154,6 +154,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
+        } else if (std::string problem; ParseMailSetting(key, value, settings.mail, problem)) {
+            if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
         }
@@ -169,12 +171,8 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
     return ParseHostSettings(text.str(), settings);
 }
 
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
-                          DungeonWorld* dungeon) {
-    if (dungeon) {
-        for (const Wanderer& w : settings.wanderers) dungeon->AddWanderer(w);
-        dungeon->Install(host);
-    }
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings) {
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);
@@ -184,7 +182,8 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
-    if (settings.greeting.empty()) return;
+    std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);
+    if (settings.greeting.empty()) return mail;
     // The greeting follows the first character list after each login, when the game window
     // that shows it exists.
     auto greet = std::make_shared<std::atomic<bool>>(false);
@@ -198,6 +197,7 @@ void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettin
         h.Send(chars.ListPayload());
         if (greet->exchange(false)) h.Send(TextMsgPayload(255, text));
     });
+    return mail;
 }
 
 } // namespace host

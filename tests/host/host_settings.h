@@ -12,6 +12,7 @@
 //   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
 //                                          start square with its party open, who joins a party
 //                                          opened there (repeatable; index default 30 up)
+//   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
 // 0..8 for a male and 0..5 for a female character. Names have 1 to 15 characters.
@@ -24,6 +25,7 @@
 #include "host/basic_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
+#include "host/mail_world.h"
 #include "host/party_world.h"
 #include "host/scripted_host.h"
 
@@ -37,6 +39,7 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
     std::vector<Companion> companions;
+    MailSettings mail;
 };
 
 // Parses the text of a settings file onto `settings`; every line that cannot be read adds an
@@ -46,10 +49,10 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
 // The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list, and with a dungeon world its wanderers. `chars` and
-// `dungeon` must outlive the host's handlers; characters it already holds by name are not added
-// again.
-void InstallSettingsWorld(ScriptedHost& host, CharWorld& chars, const HostSettings& settings,
-                          DungeonWorld* dungeon = nullptr);
+// after the first character list, and the mail (returned, for tests to look at). `chars` must
+// outlive the host's handlers; characters it already holds by name are not added again. The
+// wanderers and the companions are the dungeon's and the party world's to install.
+std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
+                                                const HostSettings& settings);
 
 } // namespace host

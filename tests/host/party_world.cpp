@@ -469,7 +469,7 @@ void PartyWorld::Learn(int client, const std::vector<uint8_t>& answer) {
 void PartyWorld::Install(ScriptedHost& host) {
     // Each handler passes the message on to what was installed before, then plays its part.
     const auto on = [this, &host](uint8_t type, auto&& act) {
-        ScriptedHost::Handler before = host.HandlerFor(type);
+        ScriptedHost::Handler before = host.HandlerOf(type);
         host.On(type, [this, before, act](ScriptedHost& h, const Message& m) {
             if (before) before(h, m);
             const std::lock_guard lock(m_mutex);
@@ -514,7 +514,7 @@ void PartyWorld::Install(ScriptedHost& host) {
             ToMembers(h, p.index, m.payload);
         });
     // The character a client selects is its player.
-    ScriptedHost::Handler select = host.HandlerFor(0x29);
+    ScriptedHost::Handler select = host.HandlerOf(0x29);
     host.On(0x29, [this, select](ScriptedHost& h, const Message& m) {
         if (select) select(h, m);
         const std::lock_guard lock(m_mutex);

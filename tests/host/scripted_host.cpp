@@ -47,11 +47,16 @@ std::string TestAddress(std::string_view name) {
            std::to_string(a & 0xFF);
 }
 
-namespace {
-
 std::string AttemptName(std::string_view name, int attempt) {
-    return std::string(name) + (attempt ? "#" + std::to_string(attempt) : "");
+    std::string out(name);
+    if (attempt != 0) {
+        out += '#';
+        out += std::to_string(attempt);
+    }
+    return out;
 }
+
+namespace {
 
 constexpr int kAddressAttempts = 8;
 
@@ -92,6 +97,8 @@ bool ScriptedHost::Busy() const {
     std::lock_guard lock(m_mutex);
     if (m_paused) return false;
     if (m_handling) return true;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0 && !c.held.empty()) return true;
     // Bytes a client sent that this thread has not read, or that it sent and the client's
     // socket has not taken yet.
     for (const auto& [slot, c] : m_connections) {
@@ -173,7 +180,7 @@ void ScriptedHost::OnOther(Handler handler) {
     InstallTable().other = std::move(handler);
 }
 
-ScriptedHost::Handler ScriptedHost::HandlerFor(uint8_t type) const {
+ScriptedHost::Handler ScriptedHost::HandlerOf(uint8_t type) const {
     std::lock_guard lock(m_mutex);
     const auto find = [type](const HandlerTable& t) -> Handler {
         const auto it = t.handlers.find(type);
@@ -221,14 +228,7 @@ int ScriptedHost::DefaultClient() const {
     return NewestLocked();
 }
 
-void ScriptedHost::SendRawTo(int client, std::span<const uint8_t> bytes) {
-    std::lock_guard send(m_sendMutex);
-    int fd = -1;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_connections.find(client);
-        if (it != m_connections.end()) fd = it->second.fd;
-    }
+void ScriptedHost::WriteAll(int fd, std::span<const uint8_t> bytes) {
     if (fd < 0) return;
     size_t done = 0;
     while (done < bytes.size()) {
@@ -239,29 +239,40 @@ void ScriptedHost::SendRawTo(int client, std::span<const uint8_t> bytes) {
     }
 }
 
+void ScriptedHost::Write(int client, std::span<const uint8_t> bytes) {
+    int fd = -1;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_connections.find(client);
+        if (it == m_connections.end() || it->second.fd < 0) return;
+        if (m_holding) {
+            it->second.held.insert(it->second.held.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        fd = it->second.fd;
+    }
+    WriteAll(fd, bytes);
+}
+
+void ScriptedHost::SendRawTo(int client, std::span<const uint8_t> bytes) {
+    std::lock_guard send(m_sendMutex);
+    Write(client, bytes);
+}
+
 void ScriptedHost::SendRaw(std::span<const uint8_t> bytes) { SendRawTo(DefaultClient(), bytes); }
 
 void ScriptedHost::SendTo(int client, std::span<const uint8_t> payload) {
     // The sequence is taken and the frame written under the send lock, so that frames of two
     // threads to one client go out in the order of their numbers.
     std::lock_guard send(m_sendMutex);
-    int fd = -1;
     uint8_t sequence = 0;
     {
         std::lock_guard lock(m_mutex);
         const auto it = m_connections.find(client);
         if (it == m_connections.end() || it->second.fd < 0) return;
-        fd = it->second.fd;
         sequence = it->second.sendSequence++;
     }
-    const std::vector<uint8_t> wire = EncodeFrame(sequence, payload);
-    size_t done = 0;
-    while (done < wire.size()) {
-        const ssize_t n = ::send(fd, wire.data() + done, wire.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
+    Write(client, EncodeFrame(sequence, payload));
 }
 
 void ScriptedHost::SendTo(int client, std::initializer_list<uint8_t> payload) {
@@ -283,7 +294,9 @@ void ScriptedHost::SetNextSequence(uint8_t sequence) {
 
 void ScriptedHost::CloseLocked(int client) {
     const auto it = m_connections.find(client);
-    if (it == m_connections.end() || it->second.fd < 0) return;
+    if (it == m_connections.end()) return;
+    it->second.held.clear();
+    if (it->second.fd < 0) return;
     ::shutdown(it->second.fd, SHUT_RDWR);
     ::close(it->second.fd);
     it->second.fd = -1;
@@ -318,6 +331,25 @@ void ScriptedHost::Reset() {
     m_received.clear();
     m_errors.clear();
     m_bytesReceived = 0;
+}
+
+void ScriptedHost::HoldAnswers(bool hold) {
+    std::lock_guard lock(m_mutex);
+    m_holding = hold;
+}
+
+void ScriptedHost::ReleaseHeldAnswers() {
+    std::lock_guard send(m_sendMutex);
+    std::vector<std::pair<int, std::vector<uint8_t>>> held;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& [slot, c] : m_connections)
+            if (c.fd >= 0 && !c.held.empty()) {
+                held.emplace_back(c.fd, std::move(c.held));
+                c.held.clear();
+            }
+    }
+    for (const auto& [fd, bytes] : held) WriteAll(fd, bytes);
 }
 
 void ScriptedHost::PauseReading(bool paused) {

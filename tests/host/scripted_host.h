@@ -37,6 +37,8 @@ struct Message {
 // A loopback address 127.A.B.C (A, C in 1..254) derived from a name, so that scenarios run in
 // parallel on the one port.
 std::string TestAddress(std::string_view name);
+// The name whose address the attempt'th try takes after a clash: the name, then "name#1" ...
+std::string AttemptName(std::string_view name, int attempt);
 // A loopback address no test host is put on, for a connect that must be refused.
 inline constexpr const char* kRefusingTestAddress = "127.0.0.254";
 // The same as a host-order IPv4 number.
@@ -70,9 +72,9 @@ public:
     // handler of a type comes before the one of every slot.
     void On(uint8_t type, Handler handler);
     void OnOther(Handler handler);
-    // The handler that a message of the type would meet in the table being installed to, so
-    // that a world installed on top of another can pass messages on.
-    Handler HandlerFor(uint8_t type) const;
+    // The handler that a message of the type would meet in the table being installed to (empty
+    // when none), so that a world installed on top of another can pass messages on.
+    Handler HandlerOf(uint8_t type) const;
     // While it lives, On and OnOther install for that slot only.
     class SlotScope {
     public:
@@ -132,6 +134,11 @@ public:
     const std::string& Address() const { return m_address; }
     uint16_t Port() const { return m_port; }
 
+    // While holding, what the host sends waits until ReleaseHeldAnswers, so a test can let the
+    // answers in only when the client has nothing else to do (a road that must replay the same
+    // way each time). Held bytes keep the host busy, so the client's clock waits for them.
+    void HoldAnswers(bool hold);
+    void ReleaseHeldAnswers();
     // Pauses reading from the client (to let its send buffer fill) and resumes.
     void PauseReading(bool paused);
     // Whether an answer may still be on its way: bytes either way not yet taken, or handlers
@@ -145,6 +152,7 @@ private:
         FrameDecoder decoder;
         uint8_t sendSequence = 0;
         int expectedSequence = 0;
+        std::vector<uint8_t> held; // sent while holding
     };
     struct HandlerTable {
         std::map<uint8_t, Handler> handlers;
@@ -154,6 +162,9 @@ private:
     void Run();
     void Accept();
     void OnBytes(int client, std::span<const uint8_t> bytes);
+    // Puts the bytes on the connection's wire, or keeps them while holding; under the send lock.
+    void Write(int client, std::span<const uint8_t> bytes);
+    static void WriteAll(int fd, std::span<const uint8_t> bytes);
     void CloseLocked(int client);
     // The slot Send answers: the message's connection inside a handler, else the newest.
     int DefaultClient() const;
@@ -168,6 +179,7 @@ private:
     bool m_stop = false;
     bool m_paused = false;
     bool m_handling = false;
+    bool m_holding = false;
     std::thread m_thread;
     // Read and written on the host's thread only: the slot whose message is being handled.
     int m_replyClient = -1;

@@ -1,5 +1,5 @@
-// The dispatcher: the table of every type code with its length rule, and the handling of the
-// login answer, text lines and flag changes.
+// The dispatcher: the table of every type code with its length rule, the owners' claims of the
+// types, and the link's own login answer.
 #include "link/dispatch.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,6 @@
 
 #include "common/char_record.h"
 #include "common/login_state.h"
-#include "link/senders.h"
-#include "link_support.h"
-#include "shell/quit.h"
 
 namespace {
 
@@ -63,48 +60,35 @@ TEST(DispatchTable, EveryTypeCodeAndItsLength) {
     for (int code : {0x03, 0x75, 0x8C, 0xC8, 0xFF}) EXPECT_EQ(FindHostMessageType(code), nullptr);
 }
 
-// Every code at every length up to past its minimum, each message in a heap block of exactly
-// its size so that the address sanitizer sees any read past the payload.
-TEST(DispatchTable, NoReadPastAnyPayload) {
-    headless::Install();
-    for (int code = 0; code < 256; ++code) {
-        const HostMessageType* type = FindHostMessageType(static_cast<uint8_t>(code));
-        const int top = type != nullptr ? type->minLength + 8 : 12;
-        for (int length = 0; length <= top; ++length) {
-            for (uint8_t fill : {0x00, 0x01, 0xFF}) {
-                auto message = std::make_unique<uint8_t[]>(static_cast<size_t>(length) + 1);
-                std::memset(message.get(), fill, static_cast<size_t>(length));
-                message[0] = static_cast<uint8_t>(code);
-                DispatchHostMessage(length > 0 ? message.get() : nullptr, length);
-                DispatchHostMessage(message.get(), length);
-            }
-        }
-    }
+// A claim names an inbound type once, with a handler; anything else ends the program at once.
+TEST(DispatchClaims, ClaimedTypesReachTheirHandlerAndFaultyClaimsEndTheProgram) {
+    static std::vector<int> seen;
+    const HostMessageClaim claims[] = {
+        {0x10, [](const uint8_t*, int length) { seen.push_back(length); }},
+        {0x21, [](const uint8_t* payload, int) { seen.push_back(-payload[1]); }}, // both ways
+    };
+    ClaimHostMessages(claims);
+    EXPECT_NE(ClaimedHostMessageHandler(0x10), nullptr);
+    EXPECT_EQ(ClaimedHostMessageHandler(0x0F), nullptr);
+    EXPECT_EQ(ClaimedHostMessageHandler(0x03), nullptr);
+    const Bytes leave = {0x10, 1, 2, 3}, exit = {0x21, 9, 0}, enter(40, 0x0F);
+    DispatchHostMessage(leave.data(), 4);
+    DispatchHostMessage(exit.data(), 3);
+    DispatchHostMessage(enter.data(), 40); // nobody claimed it: dropped
+    EXPECT_EQ(seen, (std::vector<int>{4, -9}));
+
+    const auto claim = [](uint8_t code, HostMessageHandler handler) {
+        const HostMessageClaim one[] = {{code, handler}};
+        ClaimHostMessages(one);
+    };
+    const HostMessageHandler any = [](const uint8_t*, int) {};
+    EXPECT_DEATH(claim(0x10, any), "0x10 claimed twice");
+    EXPECT_DEATH(claim(0x26, any), "0x26 is never sent by the host");
+    EXPECT_DEATH(claim(0x03, any), "0x03 is not a message type");
+    EXPECT_DEATH(claim(0x0F, nullptr), "0x0F claimed without a handler");
 }
 
-TEST(DispatchTable, ShortMessagesAreDroppedUnknownIgnored) {
-    // A 1,444-byte refresh is not taken.
-    g_ownChar = CharRecord{};
-    Bytes refresh(1444, 0x33);
-    refresh[0] = 0x3E;
-    DispatchHostMessage(refresh.data(), static_cast<int>(refresh.size()));
-    EXPECT_EQ(g_ownChar.gold, 0);
-    refresh.push_back(0x33);
-    DispatchHostMessage(refresh.data(), static_cast<int>(refresh.size()));
-    EXPECT_EQ(g_ownChar.gold, 0x33333333);
-
-    g_exitMessage = nullptr;
-    g_hostText[0] = 'k';
-    const int quits = g_quitGameCount;
-    for (const Bytes& m : {Bytes{0x03, 1, 2, 3}, Bytes{0xC8, 0, 0}, Bytes{0x26, 5}, Bytes{0x02, 0},
-                           Bytes{0x27}, Bytes{0x66, 1, 0, 0, 0}}) {
-        DispatchHostMessage(m.data(), static_cast<int>(m.size()));
-    }
-    EXPECT_EQ(g_hostText[0], 'k');
-    EXPECT_EQ(g_exitMessage, nullptr);
-    EXPECT_EQ(g_quitGameCount, quits);
-}
-
+// The link's own claim is made once for the test program (link_test.cpp).
 TEST(Dispatch, LoginAnswer) {
     struct Case {
         Bytes message;
@@ -131,55 +115,6 @@ TEST(Dispatch, LoginAnswer) {
         EXPECT_EQ(g_connectPending, 0);
         EXPECT_EQ(g_ownPlayerIndex, c.index);
     }
-}
-
-TEST(Dispatch, TextLineIsBounded) {
-    Bytes m(2 + 1500, 'x');
-    m[0] = 0x02;
-    m[1] = 3;
-    DispatchHostMessage(m.data(), static_cast<int>(m.size())); // no NUL at all
-    EXPECT_EQ(std::strlen(g_hostText), 999u);
-    const Bytes shortText = {0x02, 100, 'h', 'i', 0, 'z', 'z'};
-    DispatchHostMessage(shortText.data(), static_cast<int>(shortText.size()));
-    EXPECT_STREQ(g_hostText, "hi");
-    const Bytes unterminated = {0x02, 0, 'a', 'b', 'c'};
-    DispatchHostMessage(unterminated.data(), static_cast<int>(unterminated.size()));
-    EXPECT_STREQ(g_hostText, "abc");
-}
-
-TEST(Dispatch, FlagChangeSetsInRangeFlagsAndAcknowledges) {
-    g_ownChar = CharRecord{};
-    MVDULevelUp();
-    const Bytes set7199 = {0x66, 1, 0x1F, 0x1C, 0, 0};
-    DispatchHostMessage(set7199.data(), 6);
-    EXPECT_EQ(g_ownChar.flagBits[899], 0x80);
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x3C, 1, 0x1F, 0x1C}));
-    const Bytes clear = {0x66, 0, 0x1F, 0x1C, 0, 0};
-    DispatchHostMessage(clear.data(), 6);
-    EXPECT_EQ(g_ownChar.flagBits[899], 0x00);
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x3C, 0, 0x1F, 0x1C}));
-
-    // Numbers past the 7,200 flags change nothing and are not acknowledged.
-    MVDULevelUp();
-    const CharRecord before = g_ownChar;
-    for (const Bytes& m : {Bytes{0x66, 1, 0x20, 0x1C, 0, 0}, Bytes{0x66, 1, 0xFF, 0xFF, 0xFF, 0xFF},
-                           Bytes{0x66, 1, 0, 0, 0, 1}}) {
-        DispatchHostMessage(m.data(), 6);
-    }
-    EXPECT_EQ(std::memcmp(&before, &g_ownChar, sizeof before), 0);
-    EXPECT_EQ(linktest::LastPayload(), Bytes{0x2F});
-}
-
-TEST(Dispatch, CharacterSelectionEndsOnWrongLength) {
-    g_exitMessage = nullptr;
-    Bytes m(1446, 1);
-    m[0] = 0x29;
-    DispatchHostMessage(m.data(), static_cast<int>(m.size()));
-    EXPECT_STREQ(g_exitMessage, "Abnormal Termination: Character structure out of sync with host.");
-    g_exitMessage = nullptr;
-    const Bytes tiny = {0x29};
-    DispatchHostMessage(tiny.data(), 1);
-    EXPECT_STREQ(g_exitMessage, "Abnormal Termination: Character structure out of sync with host.");
 }
 
 TEST(Dispatch, LittleEndianReaders) {

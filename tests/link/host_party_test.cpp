@@ -43,7 +43,7 @@ TEST(HostConnections, EachClientItsOwnStreamSequenceHandlersAndAnswers) {
         h.Send({0x02, uint8_t(m.client)});
     });
     // A world installed on top passes the message on to the handler it found.
-    const host::ScriptedHost::Handler before = server->HandlerFor(0x02);
+    const host::ScriptedHost::Handler before = server->HandlerOf(0x02);
     ASSERT_TRUE(before);
     server->On(0x02, [before](host::ScriptedHost& h, const host::Message& m) {
         before(h, m);

@@ -56,7 +56,7 @@ protected:
         // On the rare clash of two names' addresses, the next name is tried.
         bool started = false;
         for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = CurrentTestName() + (attempt ? "#" + std::to_string(attempt) : "");
+            addressName = host::AttemptName(CurrentTestName(), attempt);
             address = host::TestAddress(addressName);
             server = std::make_unique<host::ScriptedHost>(address);
             started = server->Start();

@@ -3,7 +3,9 @@
 #include "link/vqlink.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -13,16 +15,39 @@
 #include <vector>
 
 #include "common/login_state.h"
+#include "common/program.h"
 #include "host/frame_codec.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
 #include "link_support.h"
-#include "shell/quit.h"
 #include "toolkit/util/util.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// What the frames delivered: the text of the last TextMsg, kept as the shell's handler keeps it
+// (at most 999 characters).
+char g_hostText[1000] = {};
+
+void KeepText(const uint8_t* payload, int length) {
+    std::fill(std::begin(g_hostText), std::end(g_hostText), '\0');
+    const int limit = std::min(length - 2, static_cast<int>(sizeof g_hostText) - 1);
+    for (int i = 0; i < limit && payload[2 + i] != 0; ++i)
+        g_hostText[i] = static_cast<char>(payload[2 + i]);
+}
+
+// The link's own claim and the probe, once in the process before any case runs.
+class LinkClaims : public ::testing::Environment {
+public:
+    void SetUp() override {
+        RegisterLinkHostMessages();
+        static constexpr HostMessageClaim kClaims[] = {{0x02, KeepText}};
+        ClaimHostMessages(kClaims);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kLinkClaims =
+    ::testing::AddGlobalTestEnvironment(new LinkClaims);
 
 // A TextMsg of n bytes in all whose text is a run of one letter, NUL last.
 Bytes TextMessage(size_t n, char letter = 'a') {
@@ -183,7 +208,9 @@ struct FatalCase {
 };
 
 Bytes Frame(Bytes body) {
-    Bytes wire = {0x7F};
+    Bytes wire;
+    wire.reserve(body.size() + 2);
+    wire.push_back(0x7F);
     wire.insert(wire.end(), body.begin(), body.end());
     wire.push_back(0xE0);
     return wire;
@@ -385,6 +412,44 @@ TEST_F(LinkOverTcp, VirtualTimeWaitsForASlowHostAnswer) {
     EXPECT_TRUE(headless::RunUntil([] { return g_hostText[0] == 'q'; }, 100));
     EXPECT_LT(headless::NowMs() - start, 100u);
     EXPECT_EQ(g_exitMessage, nullptr);
+}
+
+// A parse error while the connecting dialog is up shows its box, and a modal box dispatches the
+// queue (the desktop's does): the host's next frame, arriving while the box is up, is read only
+// once the parse that showed the box has returned, and read then.
+TEST_F(LinkOverTcp, DataArrivingWhileAParseShowsABoxIsReadAfterTheParse) {
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ResetExit();
+    // The shell's end while the connecting dialog is up: the dialog's box with the exit text.
+    SetProgramCalls({.quitGame = [] { MessageBox(nullptr, g_exitMessage, "Error...", MB_OK); }});
+    std::string textWhileBoxUp = "box never shown";
+    int boxes = 0;
+    headless::OnMessageBox([&](const headless::RecordedMessageBox&) {
+        if (boxes++ > 0) return IDOK;
+        // Sequence 0 again: the dropped frame's number was not recorded.
+        server->SendRaw(host::EncodeFrame(0, TextMessage(6, 'b')));
+        pollfd p{static_cast<int>(g_link.GetSocket()), POLLIN, 0};
+        ::poll(&p, 1, 2000);
+        headless::DispatchPending(); // the box's loop: the data's notice is dispatched
+        textWhileBoxUp = g_hostText;
+        return IDOK;
+    });
+    // A CRC whose low byte is a plain 0x41, changed to 0x42.
+    Bytes bad = host::EncodeFrame(0, PayloadWithCrcByte(0x41, false));
+    ASSERT_EQ(bad[bad.size() - 2], 0x41);
+    bad[bad.size() - 2] = 0x42;
+    server->SendRaw(bad);
+    Run([] { return g_hostText[0] == 'b'; });
+    SetProgramCalls({});
+    ASSERT_GE(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Comm Error: Stream Socket Integretity Failure");
+    EXPECT_EQ(headless::MessageBoxes().size(), 1u) << headless::MessageBoxes().back().text;
+    EXPECT_EQ(textWhileBoxUp, "");
+    ASSERT_STREQ(g_hostText, "bbb");
+    // The frame state is whole: the next frame goes through as well.
+    server->SendRaw(host::EncodeFrame(1, TextMessage(5, 'c')));
+    ASSERT_TRUE(Run([] { return g_hostText[0] == 'c'; }));
+    EXPECT_EQ(headless::MessageBoxes().size(), 1u);
 }
 
 TEST_F(LinkOverTcp, SendErrorIsALostConnection) {

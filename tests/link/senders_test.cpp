@@ -273,31 +273,6 @@ TEST(Senders, LeaderStepMovesFollowersFirst) {
     EXPECT_EQ(g_userTable[7].x, 10);
 }
 
-TEST(Senders, PingOnceUntilAnswered) {
-    headless::Install();
-    g_pingPending = 0;
-    g_pingSequence = 0;
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
-    MVDULevelUp();
-    MVDUPing(); // still pending: nothing goes out
-    EXPECT_EQ(linktest::LastPayload(), Bytes{0x2F});
-
-    // A stale answer clears the ping, so the next one is fresh with sequence 1.
-    const uint8_t stale[] = {0x27, 9};
-    DispatchHostMessage(stale, 2);
-    EXPECT_EQ(g_pingPending, 0);
-    EXPECT_EQ(g_pingSequence, 0);
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
-    headless::AdvanceClock(40);
-    const uint8_t answer[] = {0x27, 1};
-    DispatchHostMessage(answer, 2);
-    EXPECT_EQ(g_pingPending, 0);
-    MVDUPing();
-    EXPECT_EQ(linktest::LastPayload(), (Bytes{0x26, 1}));
-}
-
 TEST(Senders, TooLongForAFrame) {
     MVDULevelUp();
     const std::vector<uint8_t> huge(70000, 1);

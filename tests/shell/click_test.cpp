@@ -2,19 +2,41 @@
 
 #include "common/char_record.h"
 #include "common/screens.h"
+#include "link/dispatch.h"
+#include "link/senders.h"
 #include "shell/click.h"
-#include "shell/frame_work.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
-#include "town/town_screens.h"
-#include "world/game_module.h"
+#include "standins.h"
+#include "toolkit/graphics/screen.h"
+#include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/hover_label.h"
+#include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
+#include "town/mail/letters.h"
+#include "town/screens/town_screens.h"
+#include "town/tavern/tavern.h"
 
 namespace {
 
 using namespace shelltest;
+using standin::CallsNamed;
+using standin::WasCalled;
+
+// The texts shown since the history was last looked at, oldest first, with their colours.
+std::vector<std::pair<std::string, int>> Shown(int& seen) {
+    std::vector<std::pair<std::string, int>> out;
+    for (int i = g_chatHistory.count - seen - 1; i >= 0; --i) {
+        const ChatHistoryEntry& e = g_chatHistory.entries[static_cast<size_t>(i)];
+        out.emplace_back(e.text.get(), e.colour);
+    }
+    seen = g_chatHistory.count;
+    return out;
+}
 
 constexpr int kStays = -99;
 
@@ -22,6 +44,7 @@ class ClickTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        standin::Reset();
         g_appActive = 1;
         g_screenShown = 1;
         g_inputBlocked = 0;
@@ -38,82 +61,88 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         const char* message = ""; // the start of the game message shown
     };
     const Case cases[] = {
-        {0, 280, 50, SCR_DUNGEON, "EnterDungeonScreen"},
-        {0, 200, 460, SCR_ARENA_DISTRICT},
-        {0, 100, 100, SCR_WIZARDS_STUDY},
-        {0, 50, 400, SCR_GUILD_HALL},
-        {0, 550, 300, SCR_CASTLE_ENTRANCE},
-        {0, 340, 420, SCR_PIGEON_COOP},
-        {0, 350, 290, SCR_HOUSE_OF_ELDERS},
-        {0, 100, 290, SCR_BLACK_SMITH},
-        {0, 5, 5, kStays},
-        {18, 100, 50, SCR_CHALLENGE_ARENA},
-        {18, 270, 20, SCR_TOWN_MAP},
-        {18, 290, 100, kStays, "", 0, "In the very near future, look for these plots"},
-        {18, 580, 220, kStays, "", 0, "In the very near future, look for these plots"},
-        {25, 300, 450, SCR_ARENA_DISTRICT},
-        {25, 150, 200, kStays, "", 0, "The Spectator Area will open"},
-        {25, 370, 200, SCR_ARENA_LOBBY},
-        {25, 20, 200, kStays, "", 0, "The Ranking Area will open"},
-        {3, 500, 250, kStays, "ShowPurchaseList", 1000},
-        {3, 60, 250, kStays, "ShowPurchaseList", 1000},
-        {3, 120, 200, kStays, "ShowPurchaseList", 1000},
-        {3, 280, 230, kStays, "ShowPurchaseList", 1000},
-        {3, 225, 235, kStays, "ShowPurchaseList", 20},
-        {3, 350, 250, kStays, "ShowPurchaseList", 100},
-        {3, 350, 350, kStays, "ShowPurchaseList", 101},
-        {3, 160, 120, kStays, "ShowPurchaseList", 4},
-        {3, 240, 150, kStays, "ShowPurchaseList", 22},
-        {3, 300, 150, kStays, "ShowPurchaseList", 2},
-        {3, 390, 150, kStays, "ShowPurchaseList", 0},
-        {3, 300, 460, SCR_TOWN_MAP},
-        {4, 450, 200, kStays, "ShowPurchaseList", 17},
-        {4, 400, 300, kStays, "ShowPurchaseList", 1000},
-        {4, 250, 220, kStays, "ShowPurchaseList", 1000},
-        {4, 290, 50, kStays, "ShowPurchaseList", 1000},
-        {4, 100, 400, SCR_TOWN_MAP},
-        {4, 100, 130, kStays, "OpenSpellShop"},
-        {8, 300, 150, kStays, "RunScriptTrigger", 112, "The Elders are too busy"},
-        {8, 300, 300, kStays, "", 0, "A page hurries forward and hands you a message that reads:"},
-        {8, 300, 460, SCR_TOWN_MAP},
-        {22, 550, 50, SCR_NORTH_WING_ENTRY},
-        {22, 400, 200, SCR_CARD_LOBBY},
-        {22, 440, 80, kStays, "", 0, "Gambling Hall #1 - Property of the Morvandel Crown."},
-        {22, 50, 300, kStays},
-        {7, 300, 250, SCR_EQUIPMENT},
-        {7, 550, 250, SCR_STATISTICS},
-        {7, 300, 460, SCR_CASTLE_ENTRANCE},
-        {6, 200, 340, SCR_TRAINING_GROUND},
-        {6, 320, 250, SCR_WEST_HALL},
-        {6, 300, 450, SCR_TOWN_MAP},
-        {10, 100, 200, SCR_NORTH_WING_ENTRY},
-        {10, 500, 200, kStays, "", 0, "A pair of guards prevents you"},
-        {10, 300, 240, SCR_GREAT_HALL},
-        {10, 300, 460, SCR_WEST_HALL},
-        {11, 10, 9, SCR_INTERSECTION},
-        {11, 300, 300, SCR_INTERSECTION},
-        {5, 50, 200, kStays, "", 0, "The Guild Master is busy"},
-        {5, 200, 200, kStays, "", 0, "Later in March, look for the opening of the Inn."},
-        {5, 300, 460, SCR_TOWN_MAP},
-        {5, 400, 170, kStays}, // "Rent a Room" reports no spot
-        {9, 200, 250, kStays, "", 0, "That door is locked.  Perhaps"},
-        {9, 300, 460, SCR_CASTLE_ENTRANCE},
-        {9, 300, 220, SCR_INTERSECTION},
-        {20, 600, 300, kStays, "", 0, "That door is locked and there is no indication"},
-        {20, 300, 460, SCR_NORTH_WING_ENTRY},
-        {20, 300, 250, kStays, "", 0, "A guard appears from around the corner"},
-        {19, 450, 300, kStays, "", 0, "That door is securly locked"},
-        {19, 50, 200, SCR_WEST_HALL},
-        {19, 600, 200, SCR_INTERSECTION},
-        {19, 200, 250, SCR_GAMBLING_HALL},
-        {19, 300, 250, SCR_NORTH_WING},
-        {34, 300, 300, SCR_ARENA_LOBBY},
+        {SCR_TOWN_MAP, 280, 50, kStays, "EnterDungeonScreen"},
+        {SCR_TOWN_MAP, 200, 460, SCR_ARENA_DISTRICT},
+        {SCR_TOWN_MAP, 100, 100, SCR_WIZARDS_STUDY},
+        {SCR_TOWN_MAP, 50, 400, SCR_GUILD_HALL},
+        {SCR_TOWN_MAP, 550, 300, SCR_CASTLE_ENTRANCE},
+        {SCR_TOWN_MAP, 340, 420, SCR_PIGEON_COOP},
+        {SCR_TOWN_MAP, 350, 290, SCR_HOUSE_OF_ELDERS},
+        {SCR_TOWN_MAP, 100, 290, SCR_BLACK_SMITH},
+        {SCR_TOWN_MAP, 5, 5, kStays},
+        {SCR_ARENA_DISTRICT, 100, 50, SCR_CHALLENGE_ARENA},
+        {SCR_ARENA_DISTRICT, 270, 20, SCR_TOWN_MAP},
+        {SCR_ARENA_DISTRICT, 290, 100, kStays, "", 0,
+         "In the very near future, look for these plots"},
+        {SCR_ARENA_DISTRICT, 580, 220, kStays, "", 0,
+         "In the very near future, look for these plots"},
+        {SCR_CHALLENGE_ARENA, 300, 450, SCR_ARENA_DISTRICT},
+        {SCR_CHALLENGE_ARENA, 150, 200, kStays, "", 0, "The Spectator Area will open"},
+        {SCR_CHALLENGE_ARENA, 370, 200, SCR_ARENA_LOBBY},
+        {SCR_CHALLENGE_ARENA, 20, 200, kStays, "", 0, "The Ranking Area will open"},
+        {SCR_BLACK_SMITH, 500, 250, kStays, "ShowPurchaseList", 1000},
+        {SCR_BLACK_SMITH, 60, 250, kStays, "ShowPurchaseList", 1000},
+        {SCR_BLACK_SMITH, 120, 200, kStays, "ShowPurchaseList", 1000},
+        {SCR_BLACK_SMITH, 280, 230, kStays, "ShowPurchaseList", 1000},
+        {SCR_BLACK_SMITH, 225, 235, kStays, "ShowPurchaseList", 20},
+        {SCR_BLACK_SMITH, 350, 250, kStays, "ShowPurchaseList", 100},
+        {SCR_BLACK_SMITH, 350, 350, kStays, "ShowPurchaseList", 101},
+        {SCR_BLACK_SMITH, 160, 120, kStays, "ShowPurchaseList", 4},
+        {SCR_BLACK_SMITH, 240, 150, kStays, "ShowPurchaseList", 22},
+        {SCR_BLACK_SMITH, 300, 150, kStays, "ShowPurchaseList", 2},
+        {SCR_BLACK_SMITH, 390, 150, kStays, "ShowPurchaseList", 0},
+        {SCR_BLACK_SMITH, 300, 460, SCR_TOWN_MAP},
+        {SCR_WIZARDS_STUDY, 450, 200, kStays, "ShowPurchaseList", 17},
+        {SCR_WIZARDS_STUDY, 400, 300, kStays, "ShowPurchaseList", 1000},
+        {SCR_WIZARDS_STUDY, 250, 220, kStays, "ShowPurchaseList", 1000},
+        {SCR_WIZARDS_STUDY, 290, 50, kStays, "ShowPurchaseList", 1000},
+        {SCR_WIZARDS_STUDY, 100, 400, SCR_TOWN_MAP},
+        {SCR_WIZARDS_STUDY, 100, 130, kStays, "OpenSpellShop"},
+        {SCR_HOUSE_OF_ELDERS, 300, 150, kStays, "RunScriptTrigger", 112, "The Elders are too busy"},
+        {SCR_HOUSE_OF_ELDERS, 300, 300, kStays, "", 0,
+         "A page hurries forward and hands you a message that reads:"},
+        {SCR_HOUSE_OF_ELDERS, 300, 460, SCR_TOWN_MAP},
+        {SCR_GAMBLING_HALL, 550, 50, SCR_NORTH_WING_ENTRY},
+        {SCR_GAMBLING_HALL, 400, 200, SCR_CARD_LOBBY},
+        {SCR_GAMBLING_HALL, 440, 80, kStays, "", 0,
+         "Gambling Hall #1 - Property of the Morvandel Crown."},
+        {SCR_GAMBLING_HALL, 50, 300, kStays},
+        {SCR_TRAINING_GROUND, 300, 250, SCR_EQUIPMENT},
+        {SCR_TRAINING_GROUND, 550, 250, SCR_STATISTICS},
+        {SCR_TRAINING_GROUND, 300, 460, SCR_CASTLE_ENTRANCE},
+        {SCR_CASTLE_ENTRANCE, 200, 340, SCR_TRAINING_GROUND},
+        {SCR_CASTLE_ENTRANCE, 320, 250, SCR_WEST_HALL},
+        {SCR_CASTLE_ENTRANCE, 300, 450, SCR_TOWN_MAP},
+        {SCR_INTERSECTION, 100, 200, SCR_NORTH_WING_ENTRY},
+        {SCR_INTERSECTION, 500, 200, kStays, "", 0, "A pair of guards prevents you"},
+        {SCR_INTERSECTION, 300, 240, SCR_GREAT_HALL},
+        {SCR_INTERSECTION, 300, 460, SCR_WEST_HALL},
+        {SCR_GREAT_HALL, 10, 9, SCR_INTERSECTION},
+        {SCR_GREAT_HALL, 300, 300, SCR_INTERSECTION},
+        {SCR_GUILD_HALL, 50, 200, kStays, "", 0, "The Guild Master is busy"},
+        {SCR_GUILD_HALL, 200, 200, kStays, "", 0,
+         "Later in March, look for the opening of the Inn."},
+        {SCR_GUILD_HALL, 300, 460, SCR_TOWN_MAP},
+        {SCR_GUILD_HALL, 400, 170, kStays}, // "Rent a Room" reports no spot
+        {SCR_WEST_HALL, 200, 250, kStays, "", 0, "That door is locked.  Perhaps"},
+        {SCR_WEST_HALL, 300, 460, SCR_CASTLE_ENTRANCE},
+        {SCR_WEST_HALL, 300, 220, SCR_INTERSECTION},
+        {SCR_NORTH_WING, 600, 300, kStays, "", 0, "That door is locked and there is no indication"},
+        {SCR_NORTH_WING, 300, 460, SCR_NORTH_WING_ENTRY},
+        {SCR_NORTH_WING, 300, 250, kStays, "", 0, "A guard appears from around the corner"},
+        {SCR_NORTH_WING_ENTRY, 450, 300, kStays, "", 0, "That door is securly locked"},
+        {SCR_NORTH_WING_ENTRY, 50, 200, SCR_WEST_HALL},
+        {SCR_NORTH_WING_ENTRY, 600, 200, SCR_INTERSECTION},
+        {SCR_NORTH_WING_ENTRY, 200, 250, SCR_GAMBLING_HALL},
+        {SCR_NORTH_WING_ENTRY, 300, 250, SCR_NORTH_WING},
+        {SCR_ARENA_RESULTS, 300, 300, SCR_ARENA_LOBBY},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         g_currentScreen = c.screen;
-        Calls().clear();
+        standin::ClearCalls();
+        int seen = g_chatHistory.count;
         ClickScreen(c.x, c.y, nullptr);
         EXPECT_EQ(g_currentScreen, c.goesTo == kStays ? c.screen : c.goesTo);
         EXPECT_EQ(g_pendingScreenSwitch, 0);
@@ -124,11 +153,11 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
                 EXPECT_EQ(calls[0].a, c.arg);
             }
         }
-        const auto messages = CallsNamed("ShowGameMessage");
+        const auto messages = Shown(seen);
         if (*c.message) {
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text.rfind(c.message, 0), 0u) << messages[0].text;
-            EXPECT_EQ(messages[0].a, 255);
+            EXPECT_EQ(messages[0].first.rfind(c.message, 0), 0u) << messages[0].first;
+            EXPECT_EQ(messages[0].second, 255);
         } else {
             EXPECT_TRUE(messages.empty());
         }
@@ -164,7 +193,6 @@ TEST_F(ClickTest, TavernEntriesWaitForTheHost) {
         EXPECT_EQ(g_paletteCycling, c.cycling ? 1 : 0);
         EXPECT_EQ(g_currentScreen, c.screen);
         // Until the host answers, clicks are swallowed by the window.
-        Calls().clear();
         MainWndProc(nullptr, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
         EXPECT_EQ(g_currentScreen, c.screen);
         EXPECT_EQ(g_pendingScreenSwitch, 1);
@@ -193,52 +221,53 @@ TEST_F(ClickTest, StatisticsPortraitCyclesByGenderAndExitReturns) {
 
 TEST_F(ClickTest, PopUpsAndWaitsTakeTheClickFirst) {
     // The chat entry swallows every click.
-    fwd::SetAnswer("ChatEntryOpen", 1);
+    g_chatEntryOpen = 1;
     g_currentScreen = SCR_TOWN_MAP;
     ClickScreen(100, 100, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
-    fwd::ClearAnswers();
+    g_chatEntryOpen = 0;
     // The smith's rack is ignored while a purchase list is open.
-    fwd::SetAnswer("PurchaseListOpen", 1);
+    g_purchaseListOpen = 1;
     g_currentScreen = SCR_BLACK_SMITH;
     ClickScreen(390, 150, nullptr);
     EXPECT_FALSE(WasCalled("ShowPurchaseList"));
-    fwd::ClearAnswers();
+    g_purchaseListOpen = 0;
     // The spell shop takes the study's clicks and closes when it says so.
-    fwd::SetAnswer("SpellShopOpen", 1);
-    fwd::SetAnswer("SpellShopClick", 1);
+    g_spellShopOpen = 1;
+    standin::Answer().spellShopClick = 1;
     g_currentScreen = SCR_WIZARDS_STUDY;
     ClickScreen(100, 400, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_WIZARDS_STUDY);
     EXPECT_TRUE(WasCalled("CloseSpellShop"));
-    fwd::ClearAnswers();
-    // Elders whose script ran show nothing: the module's trigger ends with END 1.
-    g_gameModule.scriptCode = {0x00, 0x01, 0x00};
-    g_gameModule.triggers = {ScriptTrigger{0, 0, 0, 0, 2, 112}};
+    g_spellShopOpen = 0;
+    // Elders whose script ran show nothing.
+    standin::Answer().scriptTrigger = 2;
     g_currentScreen = SCR_HOUSE_OF_ELDERS;
-    Calls().clear();
+    const int shown = g_chatHistory.count;
     ClickScreen(300, 150, nullptr);
-    EXPECT_FALSE(WasCalled("ShowGameMessage"));
+    EXPECT_TRUE(WasCalled("RunScriptTrigger"));
+    EXPECT_EQ(g_chatHistory.count, shown);
 }
 
 TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {
     g_currentScreen = SCR_CARD_LOBBY;
+    int seen = g_chatHistory.count;
     ClickScreen(50, 290, nullptr);
-    ASSERT_EQ(CallsNamed("ShowGameMessage").size(), 1u);
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "You must select a table first.");
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].a, 251);
-    Calls().clear();
+    EXPECT_EQ(Shown(seen),
+              (std::vector<std::pair<std::string, int>>{{"You must select a table first.", 251}}));
+    EXPECT_EQ(g_cardSeatRequestPending, 0);
     ClickScreen(300, 100, nullptr);
     EXPECT_TRUE(WasCalled("CardSelectTableRow"));
-    fwd::SetAnswer("CardSelectedTable", 4);
-    Calls().clear();
+    g_cardSelectedTable = 4;
     ClickScreen(50, 290, nullptr);
-    EXPECT_TRUE(WasCalled("SetCardSeatRequestPending"));
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text, "Requesting seat at table.");
-    fwd::SetAnswer("CardSeatRequestPending", 1);
-    Calls().clear();
+    EXPECT_EQ(g_cardSeatRequestPending, 1);
+    EXPECT_EQ(Shown(seen),
+              (std::vector<std::pair<std::string, int>>{{"Requesting seat at table.", 251}}));
+    standin::ClearCalls();
     ClickScreen(50, 290, nullptr);
-    EXPECT_TRUE(Calls().empty());
+    ClickScreen(300, 100, nullptr);
+    EXPECT_TRUE(standin::Calls().empty());
+    EXPECT_TRUE(Shown(seen).empty());
 }
 
 TEST_F(ClickTest, ExitPortalEndsTheGame) {
@@ -251,19 +280,29 @@ TEST_F(ClickTest, ExitPortalEndsTheGame) {
 
 TEST_F(ClickTest, CoopGoesHomeAndMailSpotsReachTheMail) {
     g_currentScreen = SCR_PIGEON_COOP;
-    fwd::SetAnswer("LetterIdAt", 12);
-    ClickScreen(500, 100, nullptr);
-    EXPECT_TRUE(WasCalled("LetterIdAt"));
-    ClickScreen(500, 180, nullptr);
-    EXPECT_TRUE(WasCalled("OpenComposeWindow"));
-    fwd::SetAnswer("MailProgressOpen", 1);
-    Calls().clear();
+    ResetHoverLabelColours();
+    const int32_t fill = g_hoverFillColour, light = g_hoverLightColour, dark = g_hoverDarkColour;
+    SetHoverLabelColours(86, 214, 37); // the coop's
+    // A letter whose id has the top bit set, at icon 1, asked for with all 32 bits.
+    g_mailboxCount = 2;
+    g_mailbox[1].id = 0x80000012u;
+    g_sendBuffer.fill(0);
+    ClickScreen(490, 100, nullptr);
+    EXPECT_EQ(g_sendBuffer[0], 0x5B);
+    EXPECT_EQ(ReadU32LE(&g_sendBuffer[1]), 0x80000012u);
+    g_sendBuffer.fill(0);
+    ClickScreen(590, 130, nullptr); // icon 9: no letter there
+    EXPECT_EQ(g_sendBuffer[0], 0);
+    ShowMailProgress("Sending Letter");
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_PIGEON_COOP);
-    fwd::ClearAnswers();
+    CloseMailProgress();
     ClickScreen(300, 460, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("ResetHoverLabelColours"));
+    EXPECT_EQ(g_hoverFillColour, fill);
+    EXPECT_EQ(g_hoverLightColour, light);
+    EXPECT_EQ(g_hoverDarkColour, dark);
+    EXPECT_EQ(g_frameFaceColour, 252);
     EXPECT_FALSE(headless::CursorVisible());
 }
 

@@ -16,11 +16,13 @@
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
-#include "shell/forward.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/winmain.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/text.h"
 
 namespace clienttest {
 
@@ -69,8 +71,8 @@ inline HWND OpenGameWindow() {
     g_screenBuffer = fg_vballoc(640, 480);
     fg_vbopen(g_screenBuffer);
     fg_setclip(0, 639, 0, 479);
-    fwd::InitFontsAndTooltips();
-    fwd::SetDefaultDialogDesc();
+    InitFontsAndTooltips();
+    SetDefaultDialogDesc();
     g_initDone = 1;
     g_appActive = 1;
     g_screenShown = 1;

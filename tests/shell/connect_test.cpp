@@ -10,10 +10,13 @@
 #include "link/vqlink.h"
 #include "platform/dialogs/dialogs.h"
 #include "shell/connect.h"
+#include "shell/host_message_owners.h"
+#include "shell/host_text.h"
 #include "shell/quit.h"
 #include "shell/settings.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "world/files/game_module.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ class ConnectTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        RegisterHostMessageOwners();
         g_showCommand = SW_SHOWNORMAL; // dialogs are answered once shown
         GenerateAssets();              // the game module among them
         std::strcpy(g_loginId.data(), "Thalia");

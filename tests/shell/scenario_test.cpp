@@ -15,8 +15,7 @@
 #include "shell_fixture.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
-#include "town/char_select.h"
-#include "world/first_person_view.h"
+#include "town/chars/char_select.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ protected:
         ShellTest::SetUp();
         GenerateAssets();
         // What the opening must show: the welcome picture with pure white turned to 254.
-        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
         fg_vbinit();
         fg_vbopen(fg_vballoc(640, 480));
         fg_setclip(0, 639, 0, 479);
@@ -53,7 +52,7 @@ protected:
         ShowPcxResource("VQ_WELC.PCX", 9, g_genArchive);
         fg_vbpaste(0, 639, 0, 479, 0, 479);
         watcher.reference = kit::ShownFrame().pixels;
-        fwd::CloseResourceArchives();
+        CloseResourceArchives();
         kit::ResetKit();
         kit::SetDisplayBackend(&watcher);
     }

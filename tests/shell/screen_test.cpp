@@ -7,20 +7,26 @@
 #include "shell/screen_manager.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "standins.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
+#include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
+#include "town/tavern/tavern.h"
 
 namespace {
 
 using namespace shelltest;
+using standin::CallsNamed;
+using standin::WasCalled;
 
 class ScreenTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        standin::Reset();
         GenerateAssets();
-        ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
         GetCurrentDirectory(260, g_startDirectory.data());
         g_appActive = 1;
         g_screenShown = 1;
@@ -45,7 +51,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     const Case cases[] = {
         {0, After::Current, false, ""},
         {1, After::Current, true, "EnterTavern"},
-        {2, After::Current, false, "DrawMailbox"},
+        {2, After::Current, false, ""},
         {3, After::Current, false, ""},
         {4, After::Current, false, ""},
         {5, After::Current, false, ""},
@@ -55,7 +61,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {9, After::Current, false, ""},
         {10, After::Current, false, ""},
         {11, After::Current, false, ""},
-        {12, After::Current, false, "EnterDungeonScreen"},
+        {12, After::Unchanged, false, "EnterDungeonScreen"},
         {13, After::Unchanged, false, ""},
         {14, After::Current, true, ""},
         {15, After::Unchanged, false, ""},
@@ -86,7 +92,8 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         g_currentScreen = SCR_GUILD_HALL;
         g_previousScreen = SCR_NONE;
         g_frameWorkOn = 0;
-        Calls().clear();
+        standin::ClearCalls();
+        g_hoverLabel = &g_guildHover; // the label last updated
         SwitchScreen(c.n);
         EXPECT_EQ(g_currentScreen, c.after == After::Current ? c.n : SCR_GUILD_HALL);
         EXPECT_EQ(g_previousScreen, c.previousSet ? SCR_GUILD_HALL : SCR_NONE);
@@ -96,25 +103,30 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         // Only the pigeon coop shows the arrow instead of the software cursor.
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
         EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
-        EXPECT_TRUE(WasCalled("ClearHoverLabel"));
+        EXPECT_EQ(g_hoverLabel, nullptr);
     }
 }
 
 // The town-style screens fade in to their own picture's palette, with their adjustments.
 TEST_F(ScreenTest, TownScreensFadeInToTheirPictures) {
-    for (int n : {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 20, 22, 25}) {
+    for (int n : {SCR_TOWN_MAP, SCR_BLACK_SMITH, SCR_WIZARDS_STUDY, SCR_GUILD_HALL,
+                  SCR_CASTLE_ENTRANCE, SCR_TRAINING_GROUND, SCR_HOUSE_OF_ELDERS, SCR_WEST_HALL,
+                  SCR_INTERSECTION, SCR_GREAT_HALL, SCR_ARENA_DISTRICT, SCR_NORTH_WING_ENTRY,
+                  SCR_NORTH_WING, SCR_GAMBLING_HALL, SCR_CHALLENGE_ARENA}) {
         SCOPED_TRACE(n);
         g_currentScreen = SCR_NONE;
-        Calls().clear();
+        // The screen's label record as a label left it, shown.
+        HoverLabel* record = HoverLabelForScreen(n);
+        if (record) record->visible = record->width = 1;
         SwitchScreen(n);
         EXPECT_TRUE(Shows(g_workPalette));
         const auto& px = kit::ShownFrame().pixels;
         EXPECT_GT(std::count_if(px.begin(), px.end(), [&](uint8_t v) { return v != px[0]; }), 1000);
-        if (n != SCR_GREAT_HALL) {
-            EXPECT_EQ(CallsNamed("HideHoverRecord").size(), 1u);
-            EXPECT_EQ(CallsNamed("HideHoverRecord")[0].a, n);
-        } else {
-            EXPECT_FALSE(WasCalled("HideHoverRecord"));
+        // Its record is marked hidden; the great hall has none.
+        EXPECT_EQ(record == nullptr, n == SCR_GREAT_HALL);
+        if (record) {
+            EXPECT_EQ(record->visible, 0);
+            EXPECT_EQ(record->width, 0);
         }
     }
     SwitchScreen(SCR_CHALLENGE_ARENA);
@@ -130,11 +142,11 @@ TEST_F(ScreenTest, TavernAndCoopSetTheirOwnColours) {
     DrawScreen(SCR_TAVERN); // what the tavern's entry and a reactivation draw
     EXPECT_EQ(Entry(g_workPalette, 200), (std::array<uint8_t, 3>{0, 0, 193}));
     EXPECT_EQ(Entry(g_workPalette, 201), (std::array<uint8_t, 3>{255, 146, 180}));
-    Calls().clear();
+    ResetHoverLabelColours();
     SwitchScreen(SCR_PIGEON_COOP);
-    const auto colours = CallsNamed("SetHoverLabelColours");
-    ASSERT_EQ(colours.size(), 1u);
-    EXPECT_EQ(colours[0].a, 86);
+    EXPECT_EQ(g_hoverFillColour, 86);
+    EXPECT_EQ(g_hoverLightColour, 214);
+    EXPECT_EQ(g_hoverDarkColour, 37);
     EXPECT_EQ(g_frameFaceColour, 86);
     EXPECT_EQ(g_frameAccentColour, 0);
 }

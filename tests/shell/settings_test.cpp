@@ -293,6 +293,31 @@ TEST_F(SettingsTest, QueryReportsSizesAndShortBuffers) {
     EXPECT_EQ(files, 1);
 }
 
+// MORVANDEL_CONFIG_DIR=run/config names run/config under the working directory at start, not
+// the user's own settings; moving to another directory later does not move the settings.
+TEST_F(SettingsTest, RelativeConfigDirectoryLiesUnderTheWorkingDirectoryAtStart) {
+    const fs::path start = m_dir + "/start", home = m_dir + "/home";
+    fs::create_directories(start / "elsewhere");
+    std::error_code ec;
+    const fs::path oldCwd = fs::current_path(ec);
+    fs::current_path(start);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("MORVANDEL_CONFIG_DIR", "run/../run/config", 1);
+    SetRegistryDirectory(""); // the default place, as at a start
+    Put(HKEY_LOCAL_MACHINE, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
+    fs::current_path(start / "elsewhere");
+    Put(HKEY_CURRENT_USER, "SOFTWARE\\Quorvex", "AutoUpdate", 0);
+    fs::current_path(oldCwd, ec);
+    unsetenv("MORVANDEL_CONFIG_DIR");
+
+    EXPECT_EQ(RegistryDirectory(), (start / "run/config").string());
+    EXPECT_TRUE(fs::exists(start / "run/config/machine.ini"));
+    EXPECT_TRUE(fs::exists(start / "run/config/user.ini"));
+    EXPECT_FALSE(fs::exists(start / "elsewhere/run"));
+    EXPECT_FALSE(fs::exists(home));
+}
+
 TEST_F(SettingsTest, UnwritableStoreFailsCleanly) {
     SetRegistryReadOnly(true);
     HKEY k = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // What the shell tests share: a scratch start directory that is the working directory, a
-// settings store of its own, the headless back end, and the record of the stand-ins' calls.
+// settings store of its own, the headless back end, and the shell's program-wide calls.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,39 +23,9 @@
 #include "platform/kit/fg.h"
 #include "platform/settings/registry.h"
 #include "shell/connect.h"
-#include "shell/forward.h"
+#include "shell/quit.h"
 
 namespace shelltest {
-
-struct Call {
-    std::string name;
-    long a = 0, b = 0;
-    std::string text;
-};
-
-inline std::vector<Call>& Calls() {
-    static std::vector<Call> calls;
-    return calls;
-}
-
-inline void Record(const char* name, long a, long b, const char* text) {
-    Calls().push_back({name, a, b, text ? text : ""});
-}
-
-inline std::vector<Call> CallsNamed(const std::string& name) {
-    std::vector<Call> out;
-    for (const Call& c : Calls())
-        if (c.name == name) out.push_back(c);
-    return out;
-}
-
-inline std::vector<std::string> CallNames() {
-    std::vector<std::string> out;
-    for (const Call& c : Calls()) out.push_back(c.name);
-    return out;
-}
-
-inline bool WasCalled(const std::string& name) { return !CallsNamed(name).empty(); }
 
 // A scripted host on a loopback address derived from the name; on the rare clash of two names'
 // addresses the next name is tried.
@@ -63,7 +33,7 @@ inline std::unique_ptr<host::ScriptedHost>
 StartHost(const std::string& name, const std::function<void(host::ScriptedHost&)>& install) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         auto server = std::make_unique<host::ScriptedHost>(
-            host::TestAddress(name + (attempt ? "#" + std::to_string(attempt) : "")));
+            host::TestAddress(host::AttemptName(name, attempt)));
         install(*server);
         if (server->Start()) return server;
     }
@@ -84,12 +54,9 @@ protected:
         SetRegistryDirectory(dir + "/config");
         headless::Install();
         kit::ResetKit();
-        Calls().clear();
-        fwd::ClearAnswers();
-        fwd::g_forwardTrace = Record;
+        InstallProgramCalls();
     }
     void TearDown() override {
-        fwd::g_forwardTrace = nullptr;
         std::error_code ec;
         std::filesystem::current_path(oldCwd, ec);
     }

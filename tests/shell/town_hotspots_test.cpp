@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "town/town_screens.h"
+#include "town/screens/town_screens.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "shell/quit.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
-#include "town/char_select.h"
+#include "town/chars/char_select.h"
 
 namespace {
 
@@ -109,11 +109,12 @@ TEST_F(TownLoop, ReachesTheTownMapInVirtualTimeAndSleepsThere) {
     ASSERT_NE(townAt, 0u);
     EXPECT_EQ(townScreen, SCR_TOWN_MAP);
     EXPECT_EQ(chars.Requests(), (std::vector<std::string>{"list", "select Aldric"}));
-    // A second on the town map with nothing to do: the loop slept in steps of its bound (and of
-    // the window's 10 ms timer), neither spinning nor sleeping through the frame work's timers.
+    // A second on the town map with nothing to do: the loop slept from one look of the player
+    // to the next (every 100 ms), woken neither by the window's 10 ms timer, whose handler has
+    // nothing to do there, nor by a fixed step of its own.
     const uint64_t idleWaits = waitsAtQuit - waitsAtTown;
-    EXPECT_GE(idleWaits, 1000 / kFrameWorkWaitMs / 2);
-    EXPECT_LE(idleWaits, 1000 / kFrameWorkWaitMs * 3);
+    EXPECT_GE(idleWaits, 5u);
+    EXPECT_LE(idleWaits, 20u);
 }
 
 } // namespace

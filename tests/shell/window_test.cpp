@@ -3,39 +3,83 @@
 
 #include "common/char_record.h"
 #include "common/screens.h"
+#include "common/world_state.h"
 #include "link/connection.h"
 #include "link/dispatch.h"
+#include "platform/kit/display.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
+#include "standins.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
+#include "toolkit/ui/game_message.h"
 #include "toolkit/ui/message_dialog.h"
+#include "toolkit/ui/popups.h"
+#include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
+#include "world/viewer/map_viewer.h"
 
 namespace {
 
 using namespace shelltest;
+using standin::CallsNamed;
+using standin::Trace;
+using standin::WasCalled;
 
-std::string Trace() {
-    std::string out;
-    for (const Call& c : Calls()) {
-        if (!out.empty()) out += " ";
-        out += c.name + "(" + std::to_string(c.a) + "," + std::to_string(c.b) + ")";
-    }
-    return out;
-}
+// What is up when a key or character comes: the subsystems' pop-ups by their flags, the
+// toolkit's for real.
+enum Up : unsigned {
+    kNothing = 0,
+    kPurchaseList = 1,
+    kCommentEditor = 2,
+    kSongMenu = 4,
+    kChatEntry = 8,
+    kTextPrompt = 16,
+    kNoticeBox = 32,
+};
 
 class WindowTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        standin::Reset();
+        fg_vbinit();
+        fg_vbopen(fg_vballoc(640, 480));
+        fg_setclip(0, 639, 0, 479);
+        InitFontsAndTooltips();
         g_appActive = 1;
         g_screenShown = 1;
         g_initDone = 1;
         g_currentScreen = SCR_TOWN_MAP;
     }
+    void TearDown() override {
+        PutDown();
+        ShellTest::TearDown();
+    }
+    void PutUp(unsigned up) {
+        g_purchaseListOpen = (up & kPurchaseList) != 0;
+        g_commentEditorOpen = (up & kCommentEditor) != 0;
+        g_songMenuOpen = (up & kSongMenu) != 0;
+        if (up & kChatEntry) OpenChatEntry('a', 0);
+        if (up & kTextPrompt) OpenTextPrompt(prompt.data(), "Name?", 15);
+        if (up & kNoticeBox) ShowNoticeBox("A notice", "");
+    }
+    void PutDown() {
+        g_purchaseListOpen = g_commentEditorOpen = g_songMenuOpen = 0;
+        CloseChatEntry();
+        if (g_textPromptOpen) {
+            TextPromptKey('x', 0);
+            TextPromptKey(13, 0);
+        }
+        CloseNoticeBox();
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, WM_TEXT_PROMPT_DONE, WM_TEXT_PROMPT_DONE, PM_REMOVE)) {
+        }
+    }
+    std::array<char, 16> prompt{};
     static LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return MainWndProc(nullptr, message, wParam, lParam);
     }
@@ -49,80 +93,107 @@ TEST_F(WindowTest, KeyTableByScreen) {
     struct Case {
         int screen;
         UINT vk;
-        std::vector<const char*> open; // stand-ins that report an open pop-up
+        unsigned up; // what is up when the key comes
         bool ctrl;
-        std::string calls;
+        std::string calls; // of the subsystems not built yet
     };
     const Case cases[] = {
-        {SCR_DUNGEON, VK_UP, {}, false, "DungeonKey(72,0)"},
-        {SCR_DUNGEON, VK_NUMPAD8, {}, false, "DungeonKey(72,0)"},
-        {SCR_DUNGEON, VK_DOWN, {}, false, "DungeonKey(80,0)"},
-        {SCR_DUNGEON, VK_NUMPAD2, {}, false, "DungeonKey(80,0)"},
-        {SCR_DUNGEON, VK_LEFT, {}, false, "DungeonKey(75,0)"},
-        {SCR_DUNGEON, VK_RIGHT, {}, false, "DungeonKey(77,0)"},
-        {SCR_DUNGEON, VK_HOME, {}, false, "DungeonKey(71,0)"},
-        {SCR_DUNGEON, VK_NUMPAD7, {}, false, "DungeonKey(71,0)"},
-        {SCR_DUNGEON, VK_PRIOR, {}, false, "DungeonKey(73,0)"},
-        // Esc leaves the dungeon for the town map.
-        {SCR_DUNGEON,
-         VK_ESCAPE,
-         {},
-         false,
-         "DungeonKey(27,0) ClearHoverLabel(0,0) HideHoverRecord(0,0)"},
-        {SCR_DUNGEON, VK_F5, {}, false, "DumpUserPartyTable(0,0)"},
-        {SCR_TOWN_MAP, VK_F5, {}, false, ""},
-        {SCR_BATTLE, VK_UP, {}, false, "BattleKey(38,0)"},
-        {SCR_BATTLE, VK_NUMPAD0, {}, false, "BattleKey(45,0)"},
-        {SCR_BATTLE, VK_DELETE, {}, false, "BattleKey(110,0)"},
-        {SCR_BATTLE, VK_ESCAPE, {}, false, "AbortSpellIfCasting(0,0)"},
-        {SCR_ARENA_BATTLE, VK_NEXT, {}, false, "ArenaKeyDown(99,0)"},
-        {SCR_ARENA_BATTLE, VK_NUMPAD3, {}, false, "ArenaKeyDown(99,0)"},
-        {SCR_ARENA_BATTLE, VK_END, {}, false, "ArenaKeyDown(97,0)"},
-        {SCR_ARENA_BATTLE, VK_DECIMAL, {}, false, "ArenaKeyDown(110,0)"},
-        {SCR_ARENA_BATTLE, VK_ESCAPE, {}, false, "ArenaKeyDown(27,0)"},
-        {SCR_ARENA_BATTLE, VK_TAB, {}, false, "ArenaKeyDown(9,0)"},
-        {SCR_ARENA_BATTLE, VK_F11, {}, false, "ArenaKeyDown(122,0)"},
-        {SCR_TOWN_MAP, VK_TAB, {}, false, ""},
-        {SCR_TOWN_MAP, VK_UP, {}, false, ""},
+        {SCR_DUNGEON, VK_UP, kNothing, false, "DungeonKey(72,0)"},
+        {SCR_DUNGEON, VK_NUMPAD8, kNothing, false, "DungeonKey(72,0)"},
+        {SCR_DUNGEON, VK_DOWN, kNothing, false, "DungeonKey(80,0)"},
+        {SCR_DUNGEON, VK_NUMPAD2, kNothing, false, "DungeonKey(80,0)"},
+        {SCR_DUNGEON, VK_LEFT, kNothing, false, "DungeonKey(75,0)"},
+        {SCR_DUNGEON, VK_RIGHT, kNothing, false, "DungeonKey(77,0)"},
+        {SCR_DUNGEON, VK_HOME, kNothing, false, "DungeonKey(71,0)"},
+        {SCR_DUNGEON, VK_NUMPAD7, kNothing, false, "DungeonKey(71,0)"},
+        {SCR_DUNGEON, VK_PRIOR, kNothing, false, "DungeonKey(73,0)"},
+        {SCR_DUNGEON, VK_ESCAPE, kNothing, false, "DungeonKey(27,0)"},
+        {SCR_DUNGEON, VK_F5, kNothing, false, "DumpUserPartyTable(0,0)"},
+        {SCR_TOWN_MAP, VK_F5, kNothing, false, ""},
+        {SCR_BATTLE, VK_UP, kNothing, false, "BattleKey(38,0)"},
+        {SCR_BATTLE, VK_NUMPAD0, kNothing, false, "BattleKey(45,0)"},
+        {SCR_BATTLE, VK_DELETE, kNothing, false, "BattleKey(110,0)"},
+        {SCR_BATTLE, VK_ESCAPE, kNothing, false, "AbortSpellIfCasting(0,0)"},
+        {SCR_ARENA_BATTLE, VK_NEXT, kNothing, false, "ArenaKeyDown(99,0)"},
+        {SCR_ARENA_BATTLE, VK_NUMPAD3, kNothing, false, "ArenaKeyDown(99,0)"},
+        {SCR_ARENA_BATTLE, VK_END, kNothing, false, "ArenaKeyDown(97,0)"},
+        {SCR_ARENA_BATTLE, VK_DECIMAL, kNothing, false, "ArenaKeyDown(110,0)"},
+        {SCR_ARENA_BATTLE, VK_ESCAPE, kNothing, false, "ArenaKeyDown(27,0)"},
+        {SCR_ARENA_BATTLE, VK_TAB, kNothing, false, "ArenaKeyDown(9,0)"},
+        {SCR_ARENA_BATTLE, VK_F11, kNothing, false, "ArenaKeyDown(122,0)"},
+        {SCR_TOWN_MAP, VK_TAB, kNothing, false, ""},
+        {SCR_TOWN_MAP, VK_UP, kNothing, false, ""},
         // Pop-ups first.
-        {SCR_DUNGEON,
-         VK_ESCAPE,
-         {"PurchaseListOpen", "CommentEditorOpen"},
-         false,
+        {SCR_DUNGEON, VK_ESCAPE, kPurchaseList | kCommentEditor, false,
          "MapCommentEditorKey(0,-1) ClosePurchaseList(0,0)"},
-        {SCR_DUNGEON, VK_ESCAPE, {"SongMenuOpen"}, false, "CloseSongMenu(1,0)"},
-        {SCR_DUNGEON, VK_ESCAPE, {"ChatEntryOpen"}, false, "ChatEntryKey(27,0)"},
-        {SCR_TOWN_MAP, VK_RIGHT, {"TextPromptOpen"}, false, "TextPromptKey(0,77)"},
-        {SCR_TOWN_MAP, VK_RIGHT, {"CommentEditorOpen"}, true, "MapCommentEditorKey(0,-3)"},
-        {SCR_TOWN_MAP, VK_LEFT, {"CommentEditorOpen"}, true, "MapCommentEditorKey(0,-2)"},
-        {SCR_TOWN_MAP, VK_LEFT, {"CommentEditorOpen"}, false, "MapCommentEditorKey(0,75)"},
-        {SCR_TOWN_MAP, VK_HOME, {"TextPromptOpen"}, false, "TextPromptKey(0,71)"},
-        {SCR_ARENA_BATTLE, VK_END, {"TextPromptOpen"}, false, "TextPromptKey(0,79)"},
-        {SCR_ARENA_BATTLE, VK_END, {"CommentEditorOpen"}, false, "MapCommentEditorKey(0,79)"},
-        {SCR_BATTLE, VK_DELETE, {"TextPromptOpen"}, false, "TextPromptKey(0,83)"},
-        {SCR_ARENA_BATTLE,
-         VK_DELETE,
-         {"CommentEditorOpen"},
-         false,
+        {SCR_DUNGEON, VK_ESCAPE, kSongMenu, false, "CloseSongMenu(1,0)"},
+        {SCR_DUNGEON, VK_ESCAPE, kChatEntry, false, ""},
+        {SCR_TOWN_MAP, VK_RIGHT, kCommentEditor, true, "MapCommentEditorKey(0,-3)"},
+        {SCR_TOWN_MAP, VK_LEFT, kCommentEditor, true, "MapCommentEditorKey(0,-2)"},
+        {SCR_TOWN_MAP, VK_LEFT, kCommentEditor, false, "MapCommentEditorKey(0,75)"},
+        {SCR_TOWN_MAP, VK_RIGHT, kTextPrompt, false, ""},
+        {SCR_TOWN_MAP, VK_HOME, kTextPrompt, false, ""},
+        {SCR_DUNGEON, VK_RIGHT, kTextPrompt, false, "DungeonKey(77,0)"},
+        {SCR_DUNGEON, VK_HOME, kTextPrompt, false, "DungeonKey(71,0)"},
+        // The prompt takes End and Delete from the arena and the battle.
+        {SCR_ARENA_BATTLE, VK_END, kTextPrompt, false, ""},
+        {SCR_ARENA_BATTLE, VK_END, kCommentEditor, false, "MapCommentEditorKey(0,79)"},
+        {SCR_BATTLE, VK_DELETE, kTextPrompt, false, ""},
+        {SCR_ARENA_BATTLE, VK_DELETE, kCommentEditor, false,
          "MapCommentEditorKey(0,83) ArenaKeyDown(110,0)"},
-        // The recent-name lists: F1 colon, F2 double arrow, F4 arrow; Control empties.
-        {SCR_TOWN_MAP, VK_F1, {}, false, "RecentNamesCycleToInput(0,0)"},
-        {SCR_TOWN_MAP, VK_F2, {}, false, "RecentNamesCycleToInput(1,0)"},
-        {SCR_TOWN_MAP, VK_F4, {}, false, "RecentNamesCycleToInput(2,0)"},
-        {SCR_TOWN_MAP, VK_F1, {}, true, "RecentNamesClear(0,0)"},
-        {SCR_TOWN_MAP, VK_F4, {}, true, "RecentNamesClear(2,0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " key " + std::to_string(c.vk));
-        fwd::ClearAnswers();
-        for (const char* name : c.open) fwd::SetAnswer(name, 1);
+        PutUp(c.up);
         g_currentScreen = c.screen;
         if (c.ctrl) Send(WM_KEYDOWN, VK_CONTROL);
-        Calls().clear();
+        standin::ClearCalls();
         Key(c.vk);
         EXPECT_EQ(Trace(), c.calls);
+        // Escape closes the chat entry; the prompt's edit keys leave it as it was.
+        EXPECT_EQ(ChatEntryIsOpen(), false);
+        EXPECT_EQ(g_textPromptOpen != 0, (c.up & kTextPrompt) != 0);
         if (c.ctrl) Send(WM_KEYUP, VK_CONTROL);
         EXPECT_EQ(g_ctrlDown, 0);
+        PutDown();
+    }
+}
+
+// F1, F2 and F4 put the names last addressed into the chat entry, a list each; with Control
+// they empty it.
+TEST_F(WindowTest, FunctionKeysOfTheRecentNameLists) {
+    struct Case {
+        UINT vk;
+        bool ctrl;
+        const char* input; // the chat entry's text after the key, null when it stays closed
+        int colon, doubleArrow, arrow; // the lists' sizes after it
+    };
+    const Case cases[] = {
+        {VK_F1, false, "BOB: ", 1, 1, 1}, {VK_F2, false, ">>ANN: ", 1, 1, 1},
+        {VK_F4, false, ">ZIZ ", 1, 1, 1}, {VK_F1, true, nullptr, 0, 1, 1},
+        {VK_F4, true, nullptr, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.vk) + (c.ctrl ? " with Control" : ""));
+        g_colonNames.Clear();
+        g_doubleArrowNames.Clear();
+        g_arrowNames.Clear();
+        g_colonNames.Add("Bob");
+        g_doubleArrowNames.Add(">>Ann");
+        g_arrowNames.Add(">Ziz");
+        ResetRecipientCycles();
+        if (c.ctrl) Send(WM_KEYDOWN, VK_CONTROL);
+        Key(c.vk);
+        if (c.ctrl) Send(WM_KEYUP, VK_CONTROL);
+        EXPECT_EQ(ChatEntryIsOpen(), c.input != nullptr);
+        if (c.input) {
+            EXPECT_STREQ(g_chatInput.data(), c.input);
+        }
+        EXPECT_EQ(g_colonNames.Count(), c.colon);
+        EXPECT_EQ(g_doubleArrowNames.Count(), c.doubleArrow);
+        EXPECT_EQ(g_arrowNames.Count(), c.arrow);
+        EXPECT_TRUE(standin::Calls().empty());
+        PutDown();
     }
 }
 
@@ -155,6 +226,7 @@ TEST_F(WindowTest, InactiveWindowIgnoresInputButKeepsTheControlKey) {
     Send(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     Send(WM_TIMER, 1);
     EXPECT_EQ(Trace(), "");
+    EXPECT_FALSE(ChatEntryIsOpen());
     EXPECT_EQ(g_quitGameCount, quits);
     Send(WM_KEYUP, VK_CONTROL);
     EXPECT_EQ(g_ctrlDown, 0);
@@ -163,42 +235,54 @@ TEST_F(WindowTest, InactiveWindowIgnoresInputButKeepsTheControlKey) {
 TEST_F(WindowTest, TypedCharactersGoThroughTheirChain) {
     struct Case {
         int screen;
-        std::vector<const char*> open;
-        int ch;
-        std::string calls;
+        unsigned up;
+        std::string calls;  // of the subsystems not built yet
+        const char* input;  // the chat entry's text after the character, null when closed
+        const char* prompt; // the prompt's text after it, null when no prompt is up
+        bool noticeAfter;
     };
     const Case cases[] = {
-        {SCR_TOWN_MAP, {}, 'h', "EraseHoverLabel(0,0) OpenChatEntry(104,0)"},
-        {SCR_PIGEON_COOP, {}, 'h', ""},
-        {SCR_CHARACTER_SELECT, {}, 'h', ""},
-        {SCR_TOWN_MAP, {"ChatEntryOpen"}, 'h', "ChatEntryKey(104,0)"},
-        {SCR_TOWN_MAP, {"TextPromptOpen"}, 'h', "TextPromptKey(104,0)"},
-        {SCR_TOWN_MAP, {"CommentEditorOpen"}, 'h', "MapCommentEditorKey(104,0)"},
-        {SCR_TOWN_MAP, {"NoticeBoxOpen"}, 'h', "CloseNoticeBox(0,0)"},
-        {SCR_TOWN_MAP, {"PurchaseListOpen"}, 'h', ""},
-        {SCR_TOWN_MAP, {"SongMenuOpen"}, 'h', ""},
+        {SCR_TOWN_MAP, kNothing, "", "h", nullptr, false},
+        {SCR_PIGEON_COOP, kNothing, "", nullptr, nullptr, false},
+        {SCR_CHARACTER_SELECT, kNothing, "", nullptr, nullptr, false},
+        {SCR_TOWN_MAP, kChatEntry, "", "ah", nullptr, false},
+        {SCR_TOWN_MAP, kTextPrompt, "", nullptr, "h", false},
+        {SCR_TOWN_MAP, kCommentEditor, "MapCommentEditorKey(104,0)", nullptr, nullptr, false},
+        // Any key closes the notice box and does nothing else.
+        {SCR_TOWN_MAP, kNoticeBox, "", nullptr, nullptr, false},
+        {SCR_TOWN_MAP, kPurchaseList, "", nullptr, nullptr, false},
+        {SCR_TOWN_MAP, kSongMenu, "", nullptr, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
-        fwd::ClearAnswers();
-        for (const char* name : c.open) fwd::SetAnswer(name, 1);
+        PutUp(c.up);
         g_currentScreen = c.screen;
-        CloseChatEntry(); // the case that opened the real entry leaves it up
-        Calls().clear();
-        Send(WM_CHAR, c.ch);
+        standin::ClearCalls();
+        Send(WM_CHAR, 'h');
         EXPECT_EQ(Trace(), c.calls);
+        EXPECT_EQ(ChatEntryIsOpen(), c.input != nullptr);
+        if (c.input) {
+            EXPECT_STREQ(g_chatInput.data(), c.input);
+        }
+        EXPECT_EQ(g_textPromptOpen != 0, c.prompt != nullptr);
+        if (c.prompt) {
+            EXPECT_STREQ(prompt.data(), c.prompt);
+        }
+        EXPECT_EQ(g_noticeBoxOpen != 0, c.noticeAfter);
+        PutDown();
     }
 }
 
-TEST_F(WindowTest, CtrlZInTheDungeonTeasesAndStillOpensTheChat) {
+// The character then goes on to the chat entry, which takes no control character.
+TEST_F(WindowTest, CtrlZInTheDungeonTeasesAndGoesOnToTheChatEntry) {
     g_currentScreen = SCR_DUNGEON;
     Send(WM_KEYDOWN, VK_CONTROL);
     Send(WM_CHAR, 26);
-    ASSERT_FALSE(CallsNamed("ShowGameMessage").empty());
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].text,
-              "Rather than hitting control+z, why not tell Verudu Ziz to pull the string?");
-    EXPECT_EQ(CallsNamed("ShowGameMessage")[0].a, 251);
-    EXPECT_TRUE(WasCalled("OpenChatEntry"));
+    ASSERT_EQ(g_chatHistory.count, 1);
+    EXPECT_STREQ(g_chatHistory.entries[0].text.get(),
+                 "Rather than hitting control+z, why not tell Verudu Ziz to pull the string?");
+    EXPECT_EQ(g_chatHistory.entries[0].colour, 251);
+    EXPECT_FALSE(ChatEntryIsOpen());
 }
 
 // Enter on an open message dialog posts its OK; a second one queued behind it finds no dialog.
@@ -211,7 +295,7 @@ TEST_F(WindowTest, MessageDialogButtonsNeedAnOpenDialog) {
     g_messageDialog = new MessageDialog(&g_defaultDialogDesc, "Hello", 0, window, 0);
     Send(WM_CHAR, 13);
     Send(WM_CHAR, 13);
-    EXPECT_TRUE(Calls().empty()); // no chat entry opened behind the dialog
+    EXPECT_FALSE(ChatEntryIsOpen()); // no chat entry opened behind the dialog
     MSG msg;
     int posted = 0;
     while (
@@ -243,12 +327,13 @@ TEST_F(WindowTest, TavernGrantWhileInactiveSwitchesOnReactivation) {
     Send(WM_LBUTTONUP, 0, MAKELPARAM(400, 200)); // the castle on the town map
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     g_appActive = 0;
-    Calls().clear();
+    standin::ClearCalls();
+    PushQueuedMessage("While you were away");
     Send(WM_ACTIVATEAPP, TRUE);
     EXPECT_EQ(g_currentScreen, SCR_TAVERN);
     EXPECT_EQ(g_previousScreen, SCR_TOWN_MAP);
     EXPECT_TRUE(WasCalled("EnterTavern"));
-    EXPECT_TRUE(WasCalled("FlushQueuedMessages"));
+    EXPECT_EQ(GetQueuedMessageCount(), 0); // the waiting text went to the tavern's chat
     EXPECT_EQ(g_inputBlocked, 0);
     EXPECT_EQ(g_pendingScreenSwitch, 0);
     EXPECT_EQ(g_deferredScreenSwitch, 0);
@@ -277,10 +362,11 @@ TEST_F(WindowTest, TavernAnswersWhileActive) {
 
 TEST_F(WindowTest, ReactivationRedrawsTheScreenAndSetsItsPalette) {
     GenerateAssets();
-    ASSERT_EQ(fwd::OpenResourceArchives(), nullptr);
+    ASSERT_EQ(OpenResourceArchives(), nullptr);
     g_currentScreen = SCR_GUILD_HALL;
     Send(WM_ACTIVATEAPP, FALSE);
     EXPECT_EQ(g_appActive, 0);
+    PushQueuedMessage("While you were away");
     g_workPalette.fill(0);
     fg_setdacs(0, 256, g_workPalette.data());
     Send(WM_ACTIVATEAPP, TRUE);
@@ -290,7 +376,9 @@ TEST_F(WindowTest, ReactivationRedrawsTheScreenAndSetsItsPalette) {
     fg_getdacs(0, 256, shown.data());
     EXPECT_EQ(shown, g_workPalette);
     EXPECT_NE(std::count(g_workPalette.begin(), g_workPalette.end(), 0), 768); // the picture's
-    EXPECT_TRUE(WasCalled("FlushQueuedMessages"));
+    // What waited comes up in a message dialog.
+    EXPECT_EQ(GetQueuedMessageCount(), 0);
+    EXPECT_NE(g_messageDialog, nullptr);
 }
 
 TEST_F(WindowTest, HostClosingTheConnectionEndsTheGameOnceWithItsText) {
@@ -325,7 +413,7 @@ TEST_F(WindowTest, RightReleaseOnTheDungeonEntranceEntersWithNoHealth) {
     EXPECT_TRUE(WasCalled("EnterDungeonScreen"));
     // Elsewhere on the map nothing happens.
     g_ownChar.health = 17;
-    Calls().clear();
+    standin::ClearCalls();
     Send(WM_RBUTTONUP, 0, MAKELPARAM(400, 300));
     EXPECT_EQ(g_ownChar.health, 17);
     EXPECT_FALSE(WasCalled("EnterDungeonScreen"));
@@ -334,13 +422,21 @@ TEST_F(WindowTest, RightReleaseOnTheDungeonEntranceEntersWithNoHealth) {
 TEST_F(WindowTest, TimerWorkByScreen) {
     g_currentScreen = SCR_DUNGEON;
     Send(WM_TIMER, 1);
-    fwd::SetAnswer("InParty", 1);
-    fwd::SetAnswer("OwnPartySlot", 2);
+    g_inParty = 1;
+    g_ownPartySlot = 2;
     Send(WM_TIMER, 1); // a follower does not drive the dungeon
-    fwd::SetAnswer("ChatEntryOpen", 1);
+    EXPECT_EQ(Trace(), "DungeonTimerTick(0,0)");
+    g_inParty = 0;
+    g_ownPartySlot = 0;
+    // An open chat entry's caret blinks on the timer.
     g_currentScreen = SCR_TOWN_MAP;
+    OpenChatEntry('a', 0);
     Send(WM_TIMER, 1);
-    EXPECT_EQ(Trace(), "DungeonTimerTick(0,0) BlinkChatCaret(0,0)");
+    const uint32_t presents = kit::ShownFrame().presents;
+    headless::AdvanceClock(600);
+    Send(WM_TIMER, 1);
+    EXPECT_GT(kit::ShownFrame().presents, presents);
+    EXPECT_EQ(Trace(), "DungeonTimerTick(0,0)");
 }
 
 } // namespace

@@ -5,9 +5,9 @@
 
 #include "platform/kit/fg.h"
 #include "toolkit/ui/text.h"
-#include "world/game_module.h"
-#include "world/map_comments.h"
-#include "world/map_store.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
+#include "world/viewer/map_comments_draw.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The map comment table and "MAPCOMM.DAT".
-#include "world/map_comments.h"
+#include "world/files/map_comments.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 
 #include "lib/mapfile_gen.h"
-#include "world/file_formats.h"
-#include "world/game_module.h"
-#include "world/map_store.h"
+#include "world/files/file_formats.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 #include "world_fixture.h"
 
 namespace {

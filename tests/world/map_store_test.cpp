@@ -1,6 +1,6 @@
 // The character map store: fresh files, characters, chained index blocks, reuse of records,
 // corrupt blocks, the version 1 conversion and interrupted saves.
-#include "world/map_store.h"
+#include "world/files/map_store.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/program.h"
 #include "lib/mapfile_gen.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/headless/headless.h"
-#include "shell/connect.h"
-#include "shell/quit.h"
-#include "world/explored_map.h"
-#include "world/file_formats.h"
-#include "world/map_updater_window.h"
-#include "world/safe_save.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/file_formats.h"
+#include "world/files/safe_save.h"
 #include "world_fixture.h"
 
 namespace {
@@ -280,14 +277,29 @@ TEST_F(MapStoreTest, CorruptBlocksEndTheProgramWithTheirTexts) {
     }
 }
 
+// What the conversion showed of its progress: the status lines, and whether the window was up.
+struct Progress {
+    std::string lines[5];
+    bool shown = false;
+};
+Progress g_progress;
+
+constexpr MapUpdaterProgress kRecordedProgress{[] { g_progress.shown = true; },
+                                               [](int line, const char* text) {
+                                                   if (line >= 0 && line <= 4)
+                                                       g_progress.lines[line] = text;
+                                               },
+                                               [] { g_progress.shown = false; }};
+
 class MapConversionTest : public MapStoreTest {
 protected:
     void SetUp() override {
         MapStoreTest::SetUp();
         headless::Install();
+        g_progress = Progress{};
+        // The lines as the box that ends the conversion finds them.
         headless::OnMessageBox([this](const headless::RecordedMessageBox&) {
-            for (int i = 0; i < 4; ++i)
-                lines_[i] = dialogs::ControlText(g_connectDialog, IDC_UPDATER_LINE1 + i);
+            for (int i = 0; i < 4; ++i) lines_[i] = g_progress.shown ? g_progress.lines[i + 1] : "";
             return 0;
         });
     }
@@ -318,7 +330,7 @@ TEST_F(MapConversionTest, VersionOneKeepsTheLaterDuplicate) {
     ASSERT_EQ(old.size(), 5268u + 5 * 2744u);
     WriteBytes(kMapFileName, old);
 
-    EXPECT_EQ(RunMapFileUpdater(), 1);
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 1);
     EXPECT_EQ(ReadBytes(kMapFileOldName), old);
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, "Update Complete!");
@@ -327,7 +339,7 @@ TEST_F(MapConversionTest, VersionOneKeepsTheLaterDuplicate) {
     EXPECT_EQ(lines_[1], "Map Conflicts Detected - Deleting 1 duplicate maps.");
     EXPECT_EQ(lines_[2], "Saving Map Data to Updated Format.");
     EXPECT_EQ(lines_[3], "New Updated File Saved - Operation Complete.");
-    EXPECT_EQ(dialogs::FindDialog("IDD_DIALOG2"), nullptr);
+    EXPECT_FALSE(g_progress.shown);
 
     EXPECT_EQ(FileSize(), 5268u + 2 * 2744u);
     OpenMapFile();
@@ -339,8 +351,10 @@ TEST_F(MapConversionTest, VersionOneKeepsTheLaterDuplicate) {
     ShutMapFile();
     // Converted once: the next start has nothing to do.
     headless::ClearMessageBoxes();
-    EXPECT_EQ(RunMapFileUpdater(), 1);
+    g_progress = Progress{};
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 1);
     EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(g_progress.lines[1], "");
 }
 
 TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
@@ -353,7 +367,7 @@ TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
     // An existing CHARMAPS.OLD is not replaced.
     WriteBytes(kMapFileName, old);
     WriteBytes(kMapFileOldName, {1, 2, 3});
-    EXPECT_EQ(RunMapFileUpdater(), 0);
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 0);
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, "Can not rename backup file to CHARMAPS.OLD!");
     EXPECT_EQ(ReadBytes(kMapFileOldName), (std::vector<uint8_t>{1, 2, 3}));
@@ -365,7 +379,7 @@ TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
     ragged.resize(ragged.size() - 1);
     WriteBytes(kMapFileName, ragged);
     headless::ClearMessageBoxes();
-    EXPECT_EQ(RunMapFileUpdater(), 0);
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 0);
     ASSERT_EQ(headless::MessageBoxes().size(), 1u);
     EXPECT_EQ(headless::MessageBoxes()[0].text, "Error Converting Maps!");
     EXPECT_EQ(ReadBytes(kMapFileName), ragged);

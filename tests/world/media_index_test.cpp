@@ -1,5 +1,5 @@
 // The index files: one table of lines and what each yields.
-#include "world/media_index.h"
+#include "world/files/media_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The game module loader over generated modules, good and bent, and its accessors.
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "common/program.h"
 #include "common/world_state.h"
 #include "lib/assets.h"
 #include "lib/module_gen.h"
-#include "shell/quit.h"
-#include "world/file_formats.h"
-#include "world/media_index.h"
+#include "world/files/file_formats.h"
+#include "world/files/media_index.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The scrambler, the checksum and the nibble codec of the client's own files.
-#include "world/scrambler.h"
+#include "world/files/scrambler.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "toolkit/util/util.h"
-#include "world/file_formats.h"
+#include "world/files/file_formats.h"
 
 namespace {
 

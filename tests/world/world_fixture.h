@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/quit.h"
+#include "common/program.h"
 
 class WorldDirTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddDungeonAssets(set);
+    AddMailAssets(set);
 }
 
 AssetSet::AssetSet() {

@@ -1,8 +1,9 @@
 #include "mapfile_gen.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "world/file_formats.h"
+#include "world/files/file_formats.h"
 
 namespace assetgen {
 
@@ -182,9 +183,9 @@ std::vector<uint8_t> BuildCommentFileBytes(const std::vector<CommentDesc>& comme
     Put32(&header[30], MapChecksum(records.data(), records.size()));
     Put32(&header[34], MapChecksum(texts.data(), texts.size()));
     MapScramble(header.data(), ff::kCommentHeaderSeed, header.size());
-    std::vector<uint8_t> file = header;
-    file.insert(file.end(), records.begin(), records.end());
-    file.insert(file.end(), texts.begin(), texts.end());
+    std::vector<uint8_t> file(header.size() + records.size() + texts.size());
+    const auto at = std::copy(header.begin(), header.end(), file.begin());
+    std::copy(texts.begin(), texts.end(), std::copy(records.begin(), records.end(), at));
     return file;
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "script_asm.h"
-#include "world/file_formats.h"
+#include "world/files/file_formats.h"
 
 namespace assetgen {
 

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/commdlg/commdlg.h"
 #include "platform/win/win.h"
 
 namespace desktop {
@@ -30,6 +33,9 @@ MappedKey MapDesktopKey(unsigned keyval, uint32_t unicode, bool control);
 using MessageBoxAnswerer =
     std::function<int(std::string_view text, std::string_view caption, unsigned type)>;
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+// Tests: message boxes are shown and run their modal loop as for the player; about every 10 ms
+// while one is up the closer is asked, and a non-zero answer closes it with that button.
+void SetMessageBoxCloser(MessageBoxAnswerer closer);
 
 // Saves a screenshot of the game window (what the desktop shows) as a binary PPM; for tests.
 bool SaveWindowScreenshot(const char* path);
@@ -45,5 +51,39 @@ struct DialogBoxes {
     std::vector<ControlBox> controls;    // in the template's order
 };
 bool GetDialogBoxes(HWND dialog, DialogBoxes& out);
+
+// ---- The letter windows, for tests ----------------------------------------------------------
+
+// What the desktop's view of a rich edit or edit control shows: its text (UTF-8, '\n' between
+// paragraphs), where it sits in the game window (window pixels) and the colour (0xRRGGBB) the
+// character at an offset is shown in.
+std::string ControlViewText(HWND control);
+bool ControlViewBox(HWND control, ControlBox& out);
+std::optional<uint32_t> ControlViewColourAt(HWND control, int offset);
+// A screenshot of the game window with the controls over it (binary PPM).
+bool SaveScreenshotWithControls(const char* path);
+
+// Probes: called once a common dialog is on the screen, in place of a person; their answer
+// closes it (nothing: Cancel).
+struct FileDialogProbe {
+    bool save = false;
+    std::string currentName;
+    // Whether the dialog's filter shows a file of this name.
+    std::function<bool(std::string_view name)> filterAccepts;
+};
+void SetFileDialogProbe(std::function<std::optional<std::string>(const FileDialogProbe&)> probe);
+struct FontDialogProbe {
+    std::string initialFont; // as the dialog shows it ("Arial Bold 12")
+    // Whether the dialog lists a family (only scalable faces are).
+    std::function<bool(std::string_view family)> lists;
+};
+void SetFontDialogProbe(
+    std::function<std::optional<commdlg::FontChoice>(const FontDialogProbe&)> probe);
+struct PrintDialogProbe {
+    std::vector<std::string> printers;
+    std::string selected;
+};
+void SetPrintDialogProbe(
+    std::function<std::optional<commdlg::PrintChoice>(const PrintDialogProbe&)> probe);
 
 } // namespace desktop

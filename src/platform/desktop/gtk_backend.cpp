@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 #include "platform/backend.h"
 #include "platform/desktop/desktop.h"
 #include "platform/desktop/gtk_display.h"
+#include "platform/desktop/gtk_letters.h"
 #include "platform/desktop/sdl_audio.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
@@ -574,16 +576,24 @@ public:
         }
         for (const auto& b : buttons) gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
         gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
-        ++depth_;
-        // While the box is up the client's queued messages (socket notices, timers) still go
-        // through; the per-frame work does not run.
-        const guint pump = g_timeout_add(10, PumpClient, nullptr);
-        int result = gtk_dialog_run(GTK_DIALOG(box));
-        g_source_remove(pump);
-        --depth_;
+        Closing closing{box, boxCloser_, std::string(text), std::string(caption), type};
+        const guint asking = boxCloser_ ? g_timeout_add(10, AskCloser, &closing) : 0;
+        int result = GTK_RESPONSE_NONE;
+        RunModal([&] { result = gtk_dialog_run(GTK_DIALOG(box)); });
+        if (asking) g_source_remove(asking);
         gtk_widget_destroy(box);
         if (result < 0) result = buttons.size() == 1 ? IDOK : IDCANCEL;
         return result;
+    }
+
+    // While a modal GTK loop runs, the client's queued messages (socket notices, timers) still
+    // go through; the per-frame work does not run.
+    void RunModal(const std::function<void()>& body) {
+        ++depth_;
+        const guint pump = g_timeout_add(10, PumpClient, nullptr);
+        body();
+        g_source_remove(pump);
+        --depth_;
     }
 
     void CursorVisibilityChanged(bool visible) override {
@@ -598,11 +608,13 @@ public:
     }
     void WindowDestroyed(HWND hwnd) override {
         if (hwnd == gameHwnd_ && game_) {
+            desktop::SetGameSurface(nullptr);
             kit::SetDisplayBackend(nullptr);
             display_.reset();
             gtk_widget_destroy(game_);
             game_ = nullptr;
             area_ = nullptr;
+            overlay_ = nullptr;
             gameHwnd_ = nullptr;
         }
     }
@@ -618,7 +630,12 @@ public:
             }
         } else if (IsDialogWindow(hwnd)) {
             dialogView_.DialogShown(hwnd, visible);
+        } else {
+            desktop::ShowControlView(hwnd, visible);
         }
+    }
+    void WindowMoved(HWND) override {
+        if (overlay_) gtk_widget_queue_resize(overlay_);
     }
     void WindowTextChanged(HWND hwnd) override {
         if (IsDialogWindow(hwnd)) dialogView_.TitleChanged(hwnd);
@@ -628,11 +645,29 @@ public:
     void SetBoxAnswerer(desktop::MessageBoxAnswerer answerer) {
         boxAnswerer_ = std::move(answerer);
     }
+    void SetBoxCloser(desktop::MessageBoxAnswerer closer) { boxCloser_ = std::move(closer); }
     GtkWidget* area() const { return area_; }
     kit::ViewMapping Mapping() const { return display_ ? display_->Mapping() : kit::ViewMapping{}; }
     GtkWidget* game() const { return game_; }
 
 private:
+    struct Closing {
+        GtkWidget* box;
+        desktop::MessageBoxAnswerer closer;
+        std::string text, caption;
+        UINT type;
+        bool closed = false;
+    };
+    static gboolean AskCloser(gpointer data) {
+        auto* c = static_cast<Closing*>(data);
+        if (c->closed) return G_SOURCE_CONTINUE;
+        if (const int answer = c->closer(c->text, c->caption, c->type)) {
+            c->closed = true;
+            gtk_dialog_response(GTK_DIALOG(c->box), answer);
+        }
+        return G_SOURCE_CONTINUE;
+    }
+
     static gboolean PumpClient(gpointer) {
         MSG msg;
         int budget = 200;
@@ -703,7 +738,10 @@ private:
         gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK |
                                          GDK_BUTTON_RELEASE_MASK | GDK_KEY_PRESS_MASK |
                                          GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK);
-        gtk_container_add(GTK_CONTAINER(game_), area_);
+        // The mail windows' controls sit over the image in an overlay.
+        overlay_ = gtk_overlay_new();
+        gtk_container_add(GTK_CONTAINER(game_), overlay_);
+        gtk_container_add(GTK_CONTAINER(overlay_), area_);
         g_signal_connect(area_, "realize", G_CALLBACK(OnRealize), this);
         g_signal_connect(game_, "key-press-event", G_CALLBACK(OnKey), this);
         g_signal_connect(game_, "key-release-event", G_CALLBACK(OnKey), this);
@@ -716,6 +754,13 @@ private:
         // The display paints on the area's own draw signal and, outside it, on every present.
         display_ = std::make_unique<desktop::GtkDisplay>(area_);
         kit::SetDisplayBackend(display_.get());
+        desktop::GameSurface surface;
+        surface.window = game_;
+        surface.overlay = overlay_;
+        surface.area = area_;
+        surface.hwnd = hwnd;
+        surface.mapping = [this] { return Mapping(); };
+        desktop::SetGameSurface(&surface);
     }
 
     void ApplyCursor() {
@@ -789,12 +834,14 @@ private:
     std::uint64_t lastIterateUs_ = 0;
     GtkWidget* game_ = nullptr;
     GtkWidget* area_ = nullptr;
+    GtkWidget* overlay_ = nullptr;
     HWND gameHwnd_ = nullptr;
     bool cursorVisible_ = true;
     std::set<unsigned> keysDown_;
     std::unique_ptr<desktop::GtkDisplay> display_;
     GtkDialogView dialogView_;
     desktop::MessageBoxAnswerer boxAnswerer_;
+    desktop::MessageBoxAnswerer boxCloser_;
 };
 
 GtkBackend* g_gtk = nullptr;
@@ -814,6 +861,7 @@ bool Install() {
     dialogs::SetDialogView(&g_gtk->dialogView());
     g_secrets = MakeLibsecretStore();
     SetSecretStore(g_secrets.get());
+    desktop::InstallLetterViews();
     // Opened only when sound or music first asks for it; without a device both stay off.
     InstallSdlAudio();
     return true;
@@ -821,19 +869,26 @@ bool Install() {
 
 bool Installed() { return g_gtk != nullptr; }
 
+void RunModal(const std::function<void()>& body) {
+    if (g_gtk)
+        g_gtk->RunModal(body);
+    else
+        body();
+}
+
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     if (g_gtk) g_gtk->SetBoxAnswerer(std::move(answerer));
+}
+
+void SetMessageBoxCloser(MessageBoxAnswerer closer) {
+    if (g_gtk) g_gtk->SetBoxCloser(std::move(closer));
 }
 
 bool GetDialogBoxes(HWND dialog, DialogBoxes& out) {
     return g_gtk && g_gtk->dialogView().Boxes(dialog, out);
 }
 
-bool SaveWindowScreenshot(const char* path) {
-    if (!g_gtk || !g_gtk->game()) return false;
-    GtkWidget* area = g_gtk->area();
-    if (!area || !gtk_widget_get_realized(area)) return false;
-    GdkWindow* win = gtk_widget_get_window(area);
+bool SaveGdkWindow(GdkWindow* win, const char* path) {
     const int w = gdk_window_get_width(win), h = gdk_window_get_height(win);
     GdkPixbuf* pix = gdk_pixbuf_get_from_window(win, 0, 0, w, h);
     if (!pix) return false;
@@ -850,6 +905,13 @@ bool SaveWindowScreenshot(const char* path) {
     std::fclose(f);
     g_object_unref(pix);
     return true;
+}
+
+bool SaveWindowScreenshot(const char* path) {
+    if (!g_gtk || !g_gtk->game()) return false;
+    GtkWidget* area = g_gtk->area();
+    if (!area || !gtk_widget_get_realized(area)) return false;
+    return SaveGdkWindow(gtk_widget_get_window(area), path);
 }
 
 } // namespace desktop

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_ADVANCES_H
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -144,6 +146,14 @@ struct GdiFont {
 
 namespace {
 
+// Fontconfig is asked only for a face the Liberation files do not stand in for.
+template <typename Open>
+bool OpenFaceFile(std::string_view faceName, bool bold, bool italic, Open open) {
+    return open(LiberationFile(faceName, bold, italic)) ||
+           open(FontconfigFile(faceName, bold, italic)) ||
+           open(LiberationFile("Arial", bold, italic));
+}
+
 bool OpenFace(GdiFont& f) {
     FT_Library lib = Library();
     if (!lib) return false;
@@ -159,11 +169,7 @@ bool OpenFace(GdiFont& f) {
         f.file = file;
         return true;
     };
-    // Fontconfig is asked only for a face the Liberation files do not stand in for.
-    if (!open(LiberationFile(faceName, bold, italic)) &&
-        !open(FontconfigFile(faceName, bold, italic)))
-        open(LiberationFile("Arial", bold, italic));
-    if (!f.face) return false;
+    if (!OpenFaceFile(faceName, bold, italic, open)) return false;
 
     FT_Face face = f.face;
     double upem = face->units_per_EM ? face->units_per_EM : 2048;
@@ -227,6 +233,79 @@ int Length(const char* text, int count) {
 }
 
 } // namespace
+
+struct FontDesign {
+    std::string face;
+    bool bold = false, italic = false;
+    FT_Face ftFace = nullptr;
+    int unitsPerEm = 2048, ascent = 0, descent = 0;
+    std::array<int, 256> low{}; // advances of U+0000..U+00FF, -1 until looked up
+    std::unordered_map<char32_t, int> high;
+
+    ~FontDesign() {
+        if (ftFace) FT_Done_Face(ftFace);
+    }
+
+    int Lookup(char32_t c) {
+        if (c < 0x20) return 0;
+        FT_Fixed advance = 0;
+        const FT_UInt index = FT_Get_Char_Index(ftFace, c);
+        if (FT_Get_Advance(ftFace, index, FT_LOAD_NO_SCALE, &advance) != 0) return 0;
+        return static_cast<int>(advance);
+    }
+};
+
+const FontDesign* GetFontDesign(std::string_view face, bool bold, bool italic) {
+    static std::vector<std::unique_ptr<FontDesign>> designs;
+    const std::string key = Lower(face.substr(0, std::min<size_t>(face.size(), 31)));
+    for (auto& d : designs)
+        if (d->face == key && d->bold == bold && d->italic == italic) return d.get();
+    FT_Library lib = Library();
+    if (!lib) return nullptr;
+    auto d = std::make_unique<FontDesign>();
+    d->face = key;
+    d->bold = bold;
+    d->italic = italic;
+    auto open = [&](const std::string& file) {
+        if (file.empty() || FT_New_Face(lib, file.c_str(), 0, &d->ftFace) != 0) {
+            d->ftFace = nullptr;
+            return false;
+        }
+        return true;
+    };
+    if (!OpenFaceFile(key, bold, italic, open)) return nullptr;
+    FT_Face f = d->ftFace;
+    d->unitsPerEm = f->units_per_EM ? f->units_per_EM : 2048;
+    d->ascent = f->ascender;
+    d->descent = -f->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+        os2 && os2->usWinAscent + os2->usWinDescent > 0) {
+        d->ascent = os2->usWinAscent;
+        d->descent = os2->usWinDescent;
+    }
+    d->low.fill(-1);
+    designs.push_back(std::move(d));
+    return designs.back().get();
+}
+
+int DesignUnitsPerEm(const FontDesign* d) { return d ? d->unitsPerEm : 2048; }
+int DesignAscent(const FontDesign* d) { return d ? d->ascent : 0; }
+int DesignDescent(const FontDesign* d) { return d ? d->descent : 0; }
+
+int DesignAdvance(const FontDesign* design, char32_t c) {
+    if (!design) return 0;
+    auto* d = const_cast<FontDesign*>(design); // the caches fill in on first use
+    if (c < 0x100) {
+        int& a = d->low[c];
+        if (a < 0) a = d->Lookup(c);
+        return a;
+    }
+    auto it = d->high.find(c);
+    if (it != d->high.end()) return it->second;
+    const int a = d->Lookup(c);
+    if (d->high.size() < 4096) d->high.emplace(c, a);
+    return a;
+}
 
 char32_t Cp1252ToUnicode(unsigned char ch) {
     if (ch >= 0x80 && ch <= 0x9F) return kCp1252High[ch - 0x80];

@@ -91,5 +91,17 @@ void DrawTextCell(HFONT font, const char* text, int count, int left, int top, ui
 void DrawTextJustified(HFONT font, const char* text, int count, int x, int y, int hjust, int vjust,
                        uint8_t index, const TextTarget& target);
 
+// A face's design metrics, read without rendering, for layout in units that do not depend on a
+// device (the rich edit control lays out in twips). The face is found as CreateFontIndirect finds
+// it. Null when no face can be loaded; kept until the process ends.
+struct FontDesign;
+const FontDesign* GetFontDesign(std::string_view face, bool bold, bool italic);
+// In font units: the em, the Windows ascent and descent, and a code point's advance (0 for
+// control characters; a code point the face lacks gets the face's missing-glyph advance).
+int DesignUnitsPerEm(const FontDesign* design);
+int DesignAscent(const FontDesign* design);
+int DesignDescent(const FontDesign* design);
+int DesignAdvance(const FontDesign* design, char32_t c);
+
 // The Unicode code point of a Windows-1252 byte (0 for the five unassigned bytes).
 char32_t Cp1252ToUnicode(unsigned char ch);

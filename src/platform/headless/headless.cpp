@@ -44,8 +44,9 @@ public:
                                                *deadline > now ? *deadline - now : 0, 1000))
                                          : 100;
             platform::net::PollSocketNotices(timeout, wakeFd_);
-            DrainWake();
             RunDueActions();
+            // What the actions posted is in the queue: their wake-ups must not end the next wait.
+            DrainWake();
             return;
         }
         // A look-up worker and a peer in this process (the scripted host) answer in real time;
@@ -62,9 +63,9 @@ public:
         } else if (!deadline) {
             if (!platform::net::PollSocketNotices(static_cast<int>(kIdleStepMs), wakeFd_))
                 AdvanceTo(now + kIdleStepMs);
-            DrainWake();
         }
         RunDueActions();
+        DrainWake();
     }
 
     void Wake() override {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,9 +78,14 @@ bool ValidValueName(std::string_view name) {
            (name.empty() || name.front() != '[');
 }
 
-std::string DefaultDirectory() {
+std::string FindDefaultDirectory() {
     // A run of its own (the run command, a scratch start directory) keeps its settings apart.
-    if (const char* own = std::getenv("MORVANDEL_CONFIG_DIR"); own && own[0] == '/') return own;
+    // A relative name is a place under the working directory.
+    if (const char* own = std::getenv("MORVANDEL_CONFIG_DIR"); own && own[0]) {
+        std::error_code error;
+        const std::filesystem::path place = std::filesystem::absolute(own, error);
+        if (!error) return place.lexically_normal().string();
+    }
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     std::string base;
     if (xdg && xdg[0] == '/') {
@@ -89,6 +95,13 @@ std::string DefaultDirectory() {
         base = std::string(home && home[0] ? home : ".") + "/.config";
     }
     return base + "/morvandel";
+}
+
+// Found once, at the first use at start: a later change of the working directory does not move
+// the settings.
+const std::string& DefaultDirectory() {
+    static const std::string directory = FindDefaultDirectory();
+    return directory;
 }
 
 const char* FileName(int root) { return root == 0 ? "machine.ini" : "user.ini"; }

@@ -1,7 +1,7 @@
 #pragma once
 // The registry stand-in: a settings store of the user's own. Each root is one file in the
-// configuration directory ($MORVANDEL_CONFIG_DIR when set to an absolute path, else
-// $XDG_CONFIG_HOME/morvandel, else ~/.config/morvandel):
+// configuration directory ($MORVANDEL_CONFIG_DIR when set, a relative one taken from the working
+// directory at start; else $XDG_CONFIG_HOME/morvandel, else ~/.config/morvandel):
 // "machine.ini" for the local machine's branch and "user.ini" for the current user's.
 // Key and value names are those the client uses; a change is written at once, atomically.
 

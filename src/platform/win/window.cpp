@@ -275,11 +275,15 @@ void QueueInputLocked(const MSG& m) {
     g_input.push_back(m);
 }
 
+// Gathers what came without waiting: the back end's events and the sockets' notices.
+void Gather() {
+    platform::CurrentBackend().Pump();
+    platform::net::PollSocketNotices(0);
+}
+
 // Takes the first message that matches; the queue lock is not held while paint and timers
 // are looked at, because those belong to the client's thread alone.
 bool FindMessage(MSG* out, HWND filter, UINT lo, UINT hi, bool remove) {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     {
         std::lock_guard lock(g_queueMutex);
         for (auto* queue : {&g_posted, &g_input}) {
@@ -385,6 +389,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                     LPVOID param) {
     const WindowClass* cls = FindClass(className);
+    // The system's own classes ("EDIT") exist without being registered by the program.
+    if (!cls && platform::RegisterSystemClass(className)) cls = FindClass(className);
     if (!cls || !cls->wc.lpfnWndProc) return nullptr;
     if (parent && !IsLive(parent)) return nullptr;
     if (x == CW_USEDEFAULT) x = 0;
@@ -450,9 +456,16 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd) {
     if (!IsLive(hwnd) || hwnd->destroying) return FALSE;
     HWND parent = hwnd->parent;
+    const bool hadFocus = g_focus && IsDescendant(hwnd, g_focus);
     DestroyTree(hwnd);
     if (parent) std::erase(parent->children, hwnd);
     if (!g_active && !g_topLevel.empty()) Activate(g_topLevel.front());
+    // Keys that went to a child that is gone go to its main window again.
+    if (hadFocus && parent && IsLive(parent)) {
+        HWND top = parent;
+        while (top->parent) top = top->parent;
+        SetFocus(top);
+    }
     return TRUE;
 }
 
@@ -728,6 +741,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags) {
     MSG m;
+    Gather();
     if (!FindMessage(&m, hwnd, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0)) return FALSE;
     if (removeFlags & PM_REMOVE) g_lastMessageTime = m.time;
     if (msg) *msg = m;
@@ -736,6 +750,7 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remov
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     MSG m;
+    Gather();
     while (!FindMessage(&m, hwnd, filterMin, filterMax, true)) {
         const WaitFilter saved = g_waitFilter;
         g_waitFilter = {hwnd, filterMin, filterMax};
@@ -779,17 +794,14 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+// The waits gather while they wait: nothing is gathered before.
 BOOL WaitMessage() {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     if (platform::HasQueuedMessage()) return TRUE;
     platform::CurrentBackend().Wait(platform::NextTimerDeadline());
     return TRUE;
 }
 
 BOOL WaitMessageTimeout(DWORD ms) {
-    platform::CurrentBackend().Pump();
-    platform::net::PollSocketNotices(0);
     if (platform::HasQueuedMessage()) return TRUE;
     std::uint64_t deadline = platform::clock::NowMs() + ms;
     if (const auto timer = platform::NextTimerDeadline()) deadline = std::min(deadline, *timer);

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/program.h"
 #include "platform/win/win.h"
-#include "shell/quit.h"
-#include "shell/settings.h"
 #include "toolkit/audio/music.h"
 #include "toolkit/graphics/archive.h"
 

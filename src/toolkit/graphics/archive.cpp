@@ -28,6 +28,20 @@ intptr_t g_fgiMutex = 0;
 
 namespace {
 
+struct StartArchive {
+    const char* file;
+    int32_t* handle;
+};
+// The order in which they are opened.
+constexpr StartArchive kStartArchives[] = {
+    {"GEN.RES", &g_genArchive},       {"GEN2.RES", &g_gen2Archive},
+    {"MUSSND.RES", &g_soundArchive},  {"DUNGEON.RES", &g_dungeonArchive},
+    {"VICN.RES", &g_iconArchive},     {"FMKR.RES", &g_portraitArchive},
+    {"BATTLE.RES", &g_battleArchive}, {"ANIMS.RES", &g_animsArchive},
+    {"CARDS.RES", &g_cardsArchive},   {"NPC.RES", &g_npcArchive},
+    {"ARENA.RES", &g_arenaArchive},
+};
+
 std::recursive_mutex g_mutexObject;
 
 struct OpenArchive {
@@ -299,4 +313,19 @@ int32_t ShowPcxResource(const char* name, int flags, int32_t archive) {
 int32_t ShowBmpResource(const char* name, int flags, int32_t archive) {
     std::lock_guard lock(g_mutexObject);
     return ShowPicture(name, flags, archive, RES_TYPE_BMP);
+}
+
+const char* OpenResourceArchives() {
+    for (const StartArchive& a : kStartArchives) {
+        *a.handle = OpenResourceFile(a.file);
+        if (*a.handle == 0) return a.file;
+    }
+    return nullptr;
+}
+
+void CloseResourceArchives() {
+    for (const StartArchive& a : kStartArchives) {
+        if (*a.handle != 0) CloseResourceFile(*a.handle);
+        *a.handle = 0;
+    }
 }

@@ -40,6 +40,12 @@ extern int32_t g_cardsArchive;
 extern int32_t g_npcArchive;
 extern int32_t g_arenaArchive;
 
+// Opens the eleven archives at start, in their fixed order, into the handles above; returns the
+// file name of the first that failed (the ones after it stay closed), or null.
+const char* OpenResourceArchives();
+// Closes every one that is open.
+void CloseResourceArchives();
+
 // Nonzero once CreateFgiMutex ran.
 extern intptr_t g_fgiMutex;
 constexpr const char* kFgiMutexFailedText = "FGI Mutex could not be created.";

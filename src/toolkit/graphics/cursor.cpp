@@ -1,7 +1,7 @@
 #include "toolkit/graphics/cursor.h"
 
+#include "common/program.h"
 #include "platform/kit/fg.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "toolkit/graphics/screen.h"
 
+#include "common/program.h"
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/text.h"
@@ -96,6 +96,17 @@ void FreeScratchBuffer() {
 }
 
 int ScratchBufferSize() { return g_scratchBuffer ? g_scratchSize : 0; }
+
+const std::array<uint8_t, 768> g_blackPalette{};
+
+void ClampPaletteWhite(int first, int count, uint8_t* palette) {
+    const int begin = std::max(first, 0);
+    const int end = std::min(first + std::max(count, 0), 256);
+    for (int i = begin; i < end; ++i) {
+        uint8_t* e = palette + i * 3;
+        if (e[0] == 255 && e[1] == 255 && e[2] == 255) e[0] = e[1] = e[2] = 254;
+    }
+}
 
 void InstallUiColors() {
     for (int i = 0; i < 12; ++i) std::memcpy(&g_workPalette[(244 + i) * 3], kUiColours[i], 3);

@@ -28,6 +28,12 @@ void FreeScratchBuffer();
 int ScratchBufferSize();
 
 void InstallUiColors();
+// All black, as the start leaves the display.
+extern const std::array<uint8_t, 768> g_blackPalette;
+// Entries first..first+count-1 of a 256-entry RGB palette whose red, green and blue are all 255
+// become 254, 254, 254: index 255 is the interface's white, and a picture's white must not
+// change with it. Entries outside 0..255 are never touched.
+void ClampPaletteWhite(int first, int count, uint8_t* palette);
 // Each fade blocks until it is done.
 void FadeToBlack(int duration);
 void FadeFromBlack(int duration, const uint8_t* palette);

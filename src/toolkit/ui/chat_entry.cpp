@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "link/senders.h"
 #include "platform/kit/fg.h"
-#include "shell/forward.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
@@ -132,7 +132,7 @@ void SendInput() {
     const char* input = g_chatInput.data();
     if (InArena()) {
         const char* format = nullptr;
-        const uint8_t team = ArenaChatTarget(fwd::ArenaMessageTarget(), &format);
+        const uint8_t team = ArenaChatTarget(g_messageTarget, &format);
         MVDUTeamChat(input, team);
         std::array<char, 300> echo{};
         if (NoteRecipient(input) || format == nullptr) {

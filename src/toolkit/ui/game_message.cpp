@@ -2,11 +2,9 @@
 
 #include <cstring>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "platform/kit/fg.h"
-#include "shell/forward.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
@@ -35,8 +33,8 @@ bool IsChatScreen(int screen) {
 }
 
 bool CanOpenMessageDialog() {
-    return !g_chatEntryOpen && !fwd::SpellShopOpen() && g_currentScreen != SCR_PIGEON_COOP &&
-           g_messageDialog == nullptr && !fwd::PurchaseListOpen();
+    return !g_chatEntryOpen && !g_spellShopOpen && g_currentScreen != SCR_PIGEON_COOP &&
+           g_messageDialog == nullptr && !g_purchaseListOpen;
 }
 
 MessageRoute RouteGameMessage() {
@@ -153,4 +151,26 @@ void FlushQueuedMessages() {
             return;
         }
     }
+}
+
+void MessageDialogButton(int which) {
+    CloseMessageDialog();
+    if (which == 0) ShowNextQueuedMessage();
+    ShowMouseCursor(1);
+}
+
+void CreateChatBox(int left, int right, int top, int bottom) {
+    DeleteChatBox();
+    g_textWindow = new TextWindow(left, right, top, bottom);
+    ReplayChatHistory();
+}
+
+void DeleteChatBox() {
+    TextWindow* window = g_textWindow;
+    g_textWindow = nullptr;
+    DeleteTextWindow(window);
+}
+
+void DrawChatBox() {
+    if (g_textWindow) g_textWindow->Draw();
 }

@@ -21,6 +21,15 @@ bool CanOpenMessageDialog();
 void OpenGameMessageDialog(const char* text);
 // Opens the oldest queued text in a message dialog when one is queued (after a dialog closed).
 void ShowNextQueuedMessage();
+// The window's answer to a message dialog's button: OK (0) deletes the dialog and opens the next
+// waiting text; the other close (1) leaves them waiting.
+void MessageDialogButton(int which);
+
+// The chat box of a screen, g_textWindow: a new one holds the conversation so far, so that it
+// survives the screen change; deleting and drawing do nothing when there is none.
+void CreateChatBox(int left, int right, int top, int bottom);
+void DeleteChatBox();
+void DrawChatBox();
 
 // The chat history: 250 lines, entry 0 the newest; each text is a copy the history owns.
 constexpr int kChatHistorySize = 250;

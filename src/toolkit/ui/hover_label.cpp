@@ -4,9 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "platform/kit/fg.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 

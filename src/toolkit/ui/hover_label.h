@@ -45,8 +45,6 @@ extern std::array<char, 200> g_letterTipSender;
 HoverLabel* HoverLabelForScreen(int screen);
 // A screen's registration of its hit test and label function.
 void SetHoverLabelPair(HoverLabel& record, HoverHitTest hitTest, HoverLabelText label);
-// Installs every screen's pair (in the order of the screens' table); called at start-up.
-void InstallHoverLabelPairs();
 // The pigeon coop's letters: the letter under a point (negative for none) and the tip formatter
 // that fills g_letterTipSubject and g_letterTipSender.
 using LetterAtFn = int (*)(int x, int y);

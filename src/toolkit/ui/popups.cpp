@@ -2,11 +2,9 @@
 
 #include <cstring>
 
+#include "common/program.h"
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
-#include "shell/forward.h"
-#include "shell/main_window.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
@@ -199,5 +197,3 @@ void DrawPolygonBevelBox(int L, int B, int W, int H) {
     Line(R - 3, B - 3, R - 1, B - 1);
     fg_rect(L + 3, R - 3, T + 3, B - 3);
 }
-
-void NotifyPromptDone(int /*picture*/) { fwd::CharCreateNextStep(); }

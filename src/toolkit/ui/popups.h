@@ -30,5 +30,3 @@ void CloseNoticeBox();
 void DrawCenteredFrame(int w, int h);
 // A black field sunk three pixels into its surroundings; R = left + width, T = bottom - height.
 void DrawPolygonBevelBox(int left, int bottom, int width, int height);
-// The character creation's picture step: goes straight on to the next step.
-void NotifyPromptDone(int picture);

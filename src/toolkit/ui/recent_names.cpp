@@ -5,7 +5,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "shell/forward.h"
+#include "common/program.h"
+#include "link/dispatch.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/util/util.h"
@@ -91,7 +92,7 @@ void RecentNames::FirstToInput() {
 }
 
 void RecentNames::CycleToInput() {
-    if (m_count <= 0 || g_messageDialog != nullptr || fwd::SongMenuOpen()) return;
+    if (m_count <= 0 || g_messageDialog != nullptr || g_songMenuOpen) return;
     if (m_cycle >= m_count) m_cycle = 0;
     if (!ChatEntryIsOpen()) {
         FirstToInput();
@@ -182,4 +183,9 @@ void HandleRecipientGone(const uint8_t* payload, int length) {
     if (n <= 0) return;
     std::memcpy(name.data(), payload + 1, static_cast<size_t>(n));
     ForgetRecipient(name.data());
+}
+
+void RegisterChatHostMessages() {
+    static constexpr std::array<HostMessageClaim, 1> kClaims{{{0x39, HandleRecipientGone}}};
+    ClaimHostMessages(kClaims);
 }

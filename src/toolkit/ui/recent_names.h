@@ -61,6 +61,8 @@ bool NoteRecipient(const char* line);
 void ForgetRecipient(const char* name);
 // The host's RecipientGone on any screen: [1..] the name, NUL-terminated, maybe with its prefix.
 void HandleRecipientGone(const uint8_t* payload, int length);
+// RecipientGone.
+void RegisterChatHostMessages();
 
 // Line parsing. out holds at least 64 bytes.
 bool ParseLeadingName(const char* line, char* out);

@@ -69,7 +69,6 @@ void InitFontsAndTooltips() {
     ClearChatHistory();
     HideHoverRecord(SCR_TOWN_MAP);
     HideHoverRecord(SCR_ARENA_DISTRICT);
-    InstallHoverLabelPairs();
     CreateInterfaceFonts();
     ClearMessageQueue();
 }

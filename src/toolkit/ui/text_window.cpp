@@ -3,6 +3,7 @@
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/util/util.h"
 
 #include <algorithm>
 #include <cstring>
@@ -546,15 +547,19 @@ void TextWindowRepeatTick(TextWindow* window) {
         press.nextRepeat = now + 500;
         press.restart = 0;
     }
-    if (now <= press.nextRepeat) return;
+    const bool held = press.state == 2 || press.state == 3 || press.state == 5 || press.state == 6;
+    if (!held) return;
+    if (now <= press.nextRepeat) {
+        NotePolledDeadline(press.nextRepeat + 1);
+        return;
+    }
     switch (press.state) {
     case 2: window->ScrollUpLine(); break;
     case 3: window->ScrollDownLine(); break;
-    case 5:
-    case 6: window->RepeatScroll(); break;
-    default: return;
+    default: window->RepeatScroll(); break;
     }
     press.nextRepeat = now + 62;
+    NotePolledDeadline(press.nextRepeat + 1);
 }
 
 void DrawLockGlyph(int locked, int x, int y) {

@@ -18,7 +18,17 @@ int32_t NegatedPeriod(uint32_t periodMs) {
     return SaturatingAdd(0, -static_cast<int64_t>(periodMs));
 }
 
+std::optional<long> g_passDeadline;
+
 } // namespace
+
+void BeginPolledPass() { g_passDeadline.reset(); }
+
+std::optional<long> PolledPassDeadline() { return g_passDeadline; }
+
+void NotePolledDeadline(long clockMs) {
+    if (!g_passDeadline || clockMs < *g_passDeadline) g_passDeadline = clockMs;
+}
 
 void SetTimerMs(TickTimer* timer, uint32_t periodMs) {
     timer->lastTick = GetTickCount();
@@ -32,6 +42,9 @@ TickTimer* SetTimerSeconds(TickTimer* timer, uint32_t seconds) {
 }
 
 int TimerElapsed(TickTimer* timer) {
+    // Read before the tick count, so a millisecond passing in between makes the noted deadline
+    // early (one more poll), never late.
+    const long clock = ProcessClock();
     const uint32_t now = GetTickCount();
     if (timer->accumulator > 0) {
         timer->accumulator = NegatedPeriod(timer->periodMs);
@@ -43,22 +56,39 @@ int TimerElapsed(TickTimer* timer) {
         timer->accumulator = SaturatingAdd(timer->accumulator, step);
         timer->lastTick = now;
     }
-    if (timer->accumulator < 0) return 0;
+    if (timer->accumulator < 0) {
+        NotePolledDeadline(clock - timer->accumulator);
+        return 0;
+    }
     timer->accumulator = SaturatingAdd(timer->accumulator, -static_cast<int64_t>(timer->periodMs));
+    // Still due (a period of 0, or more than a period late, which the next poll restarts): poll
+    // again at once, or a millisecond on for a timer that fires on every poll.
+    const int32_t left = timer->accumulator;
+    NotePolledDeadline(left < 0 ? clock - left : clock + (timer->periodMs == 0 ? 1 : 0));
     return 1;
 }
 
 int ClockTimerElapsed(int32_t* counter, int32_t* lastClock) {
-    const int32_t now = static_cast<int32_t>(ProcessClock());
+    const long clock = ProcessClock();
+    const int32_t now = static_cast<int32_t>(clock);
+    const bool wasRunning = *counter != 0;
     if (*counter > 0) {
         *counter = -*counter;
         *lastClock = now;
     }
-    if (now == *lastClock) return *counter >= 0 ? 1 : 0;
-    const int64_t step = now > *lastClock ? static_cast<int64_t>(now) - *lastClock : 1;
-    // An expired countdown stays at 0: counting on past it would turn it positive, which the
-    // next call would take for a new arming, and the timer would fall silent again.
-    *counter = std::min<int32_t>(SaturatingAdd(*counter, step), 0);
-    *lastClock = now;
-    return *counter >= 0 ? 1 : 0;
+    if (now != *lastClock) {
+        const int64_t step = now > *lastClock ? static_cast<int64_t>(now) - *lastClock : 1;
+        // An expired countdown stays at 0: counting on past it would turn it positive, which
+        // the next call would take for a new arming, and the timer would fall silent again.
+        *counter = std::min<int32_t>(SaturatingAdd(*counter, step), 0);
+        *lastClock = now;
+    }
+    if (*counter < 0) {
+        NotePolledDeadline(clock - *counter);
+        return 0;
+    }
+    // Run out at this call: its owner re-arms it, and only the next call starts the new period.
+    // One left run out earlier is a latch its owner does not re-arm: nothing to wait for.
+    if (wasRunning) NotePolledDeadline(clock);
+    return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 // CRC-16/XMODEM with its two bytes exchanged: written as a little-endian word it puts the CRC's
@@ -49,6 +50,20 @@ int TimerElapsed(TickTimer* timer);
 // One-shot countdown on the process clock: arm it by storing a positive number of milliseconds
 // into *counter; it returns 1 once they have passed, and keeps returning 1 until rearmed.
 int ClockTimerElapsed(int32_t* counter, int32_t* lastClock);
+// The two numbers of one such countdown.
+struct ClockPair {
+    int32_t counter;
+    int32_t lastClock;
+};
+
+// The message loop sleeps between passes of the per-frame work until the earliest time one of
+// the timers polled in the pass falls due: every poll of a TickTimer or a countdown notes when
+// it is due next (now, when it fired and must be polled again to go on). The loop clears the
+// note before a pass and reads it after. Times are ProcessClock milliseconds.
+void BeginPolledPass();
+std::optional<long> PolledPassDeadline();
+// For work that polls the clock itself: it wants to be polled again at clockMs.
+void NotePolledDeadline(long clockMs);
 
 // Index of the last ':' among the first 18 characters, or -1.
 int FindLastColon(const char* text);

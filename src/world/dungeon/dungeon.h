@@ -128,3 +128,20 @@ int EncounterRate(int levelNumber);
 
 // The ambient sound effects, by index 0..11.
 extern const std::array<const char*, 12> g_ambientSounds;
+
+// ---- What the shell and the town call besides
+// ----------------------------------------------------
+
+// The first-person view's tile set; -1 the start's default.
+void Load3DTileSet(int set);
+void Free3DTileSet();
+// The other users' markers on the automap: forgotten, and drawn anew.
+void ClearDrawnUserPositions();
+void RedrawAutomapUsers();
+// The debug listing of the user table (a key of the dungeon screen).
+void DumpUserPartyTable();
+// Redraws the own party slot when the dungeon screen is up (a refreshed character record).
+void RedrawOwnPartySlot();
+// The dungeon's host messages: the other users, the explored map's shared walls, the parties,
+// and the answers and party triggers of the scripts it runs.
+void RegisterDungeonHostMessages();

@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "common/char_record.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "link/senders.h"
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
-#include "shell/screen_manager.h"
-#include "shell/settings.h"
-#include "shell/winmain.h"
 #include "toolkit/audio/music.h"
 #include "toolkit/audio/sound.h"
 #include "toolkit/graphics/archive.h"
@@ -22,7 +20,7 @@
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
-#include "world/char_sheet.h"
+#include "world/dungeon/char_sheet.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_internal.h"
 #include "world/dungeon/dungeon_view.h"
@@ -30,8 +28,7 @@
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
-#include "world/first_person_view.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 #include "world/script/script.h"
 
 DungeonTimer g_dungeonTimer{};

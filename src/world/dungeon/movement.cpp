@@ -5,17 +5,17 @@
 #include <cstdlib>
 
 #include "common/char_record.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "link/senders.h"
-#include "shell/quit.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_internal.h"
 #include "world/dungeon/sight.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 #include "world/script/script.h"
 
 DungeonFlags g_dungeonFlags{};

@@ -135,8 +135,5 @@ void HandlePtyText(const uint8_t* payload, int length);
 // The refusals of a join, by the host's reason.
 const char* JoinRefusalText(int reason);
 
-// ---- The sub-screens' own exits, which a party's death takes first ------------------------------
-
-// The map viewer's close (screen 31) and the equipment screen's way back (screen 16).
-void ShutMapViewer();
+// ---- The equipment screen's way back (screen 16), which a party's death takes first -----------
 void LeaveEquipScreen();

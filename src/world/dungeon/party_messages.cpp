@@ -7,25 +7,26 @@
 
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
 #include "platform/win/win.h"
-#include "shell/screen_manager.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
-#include "world/char_sheet.h"
+#include "world/dungeon/char_sheet.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/party.h"
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 #include "world/script/npc_talk.h"
 #include "world/script/script.h"
+#include "world/viewer/map_viewer.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void DieWithParty() {
         CloseNpcConversation();
         break;
     case SCR_MAP_VIEWER:
-        ShutMapViewer();
+        CloseMapViewer();
         ReturnToDungeonScreen();
         break;
     case SCR_EQUIPMENT: LeaveEquipScreen(); break;

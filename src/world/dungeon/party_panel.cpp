@@ -11,7 +11,7 @@
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 
 namespace {
 

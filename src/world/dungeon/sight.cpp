@@ -6,9 +6,9 @@
 #include "toolkit/graphics/screen.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/explored_map.h"
-#include "world/game_module.h"
-#include "world/map_store.h"
+#include "world/dungeon/explored_map.h"
+#include "world/files/game_module.h"
+#include "world/files/map_store.h"
 
 namespace {
 

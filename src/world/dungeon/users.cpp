@@ -4,20 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "link/dispatch.h"
 #include "platform/kit/fg.h"
-#include "shell/screen_manager.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/text.h"
-#include "town/char_card.h"
+#include "town/chars/char_card.h"
 #include "world/dungeon/dungeon_view.h"
-#include "world/first_person_view.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 // two areas. Nothing is drawn but black.
 #include "world/dungeon/dungeon_view.h"
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "platform/kit/fg.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"
-#include "world/game_module.h"
+#include "world/files/game_module.h"
 
 std::array<DrawnUser, 210> g_drawnUsers = [] {
     std::array<DrawnUser, 210> users{};

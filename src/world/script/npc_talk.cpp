@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/program.h"
 #include "common/screens.h"
 #include "platform/kit/fg.h"
-#include "shell/screen_manager.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/graphics/screen.h"

@@ -133,10 +133,14 @@ void SetNpcNameFromString(uint32_t id);
 void SetNpcChoiceFromString(uint32_t id, int slot);
 
 // ---- Host messages ---------------------------------------------------------------------------
+// The dungeon claims the first three (RegisterDungeonHostMessages): they come for the scripts it
+// runs.
 void HandlePtyTrigger(const uint8_t* payload, int length);
 void HandleResFlagQuery(const uint8_t* payload, int length);
 void HandleResItemQuery(const uint8_t* payload, int length);
+// The host sets or clears one of the own character's script flags (answered with FlagAck).
 void HandleFlagChange(const uint8_t* payload, int length);
+void RegisterScriptHostMessages();
 
 // ---- The conversation screen (screen 24), as the screen manager and the clicks reach it -------
 void DrawNpcScreen();

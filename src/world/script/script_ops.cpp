@@ -22,9 +22,8 @@
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/party_panel.h"
-#include "world/first_person_view.h"
-#include "world/game_module.h"
-#include "world/media_index.h"
+#include "world/files/game_module.h"
+#include "world/files/media_index.h"
 #include "world/script/npc_talk.h"
 #include "world/script/script.h"
 
@@ -282,14 +281,4 @@ void HandleResFlagQuery(const uint8_t* payload, int /*length*/) {
 
 void HandleResItemQuery(const uint8_t* payload, int /*length*/) {
     OnRemoteScriptReply(ReadU32LE(payload + 2), payload[1]);
-}
-
-void HandleFlagChange(const uint8_t* payload, int /*length*/) {
-    const uint32_t flag = ReadU32LE(payload + 2);
-    // The number comes from the host: only the 7,200 flags of the record exist.
-    if (flag >= static_cast<uint32_t>(kFlagCount)) return;
-    if (payload[1] != 0)
-        SetFlagAndAck(static_cast<int32_t>(flag));
-    else
-        ClearFlagAndAck(static_cast<int32_t>(flag));
 }

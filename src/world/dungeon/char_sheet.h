@@ -1,0 +1,13 @@
+#pragma once
+// The character sheet laid over the dungeon's first-person view.
+
+#include <vector>
+
+#include "common/char_record.h"
+#include "town/chars/char_card.h"
+
+// The sheet's fields in drawing order (captions first, then values).
+std::vector<CaptionField> CharacterSheetFields(const CharRecord& record);
+// Draws the sheet into the off-screen buffer over whatever the view shows; with copy not 0 the
+// view area x 233..527, y 6..280 then goes to the display.
+void ShowCharacterSheet(const CharRecord& record, int copy);
