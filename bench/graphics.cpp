@@ -5,6 +5,8 @@
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/screen.h"
 
+#include "screen_memcpy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr size_t kBytes = kit::kScreenPixels;
 
 // Stands for a window: the shown image in 32-bit colour, converted as the desktop does it.
 struct RgbDisplay : kit::DisplayBackend {
@@ -33,39 +33,10 @@ void Setup() {
     }
 }
 
-double CpuNs() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e9 + t.tv_nsec;
-}
-
-// CPU nanoseconds of one memcpy of a screen's bytes, measured now.
-double MemcpyNs() {
-    static std::vector<uint8_t> a(kBytes, 1), b(kBytes);
-    constexpr int kRounds = 200;
-    const double start = CpuNs();
-    for (int i = 0; i < kRounds; ++i) {
-        a[i] = static_cast<uint8_t>(i);
-        std::memcpy(b.data(), a.data(), kBytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    return (CpuNs() - start) / kRounds;
-}
-
 void Report(benchmark::State& state, double stepNs, double memcpyNs) {
     state.counters["x_memcpy"] = stepNs / memcpyNs;
 }
 
-void BM_Memcpy307200(benchmark::State& state) {
-    std::vector<uint8_t> a(kBytes, 1), b(kBytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kBytes);
-}
 BENCHMARK(BM_Memcpy307200);
 
 // The paste into the display's image: the goal.
@@ -81,7 +52,7 @@ void BM_FullScreenPaste(benchmark::State& state) {
     Report(state, step, memcpyNs);
     state.SetLabel(step <= 4 * memcpyNs ? "goal met (within 4 x memcpy)"
                                         : "GOAL MISSED (within 4 x memcpy)");
-    state.SetBytesProcessed(state.iterations() * kBytes);
+    state.SetBytesProcessed(state.iterations() * kScreenBytes);
 }
 BENCHMARK(BM_FullScreenPaste);
 

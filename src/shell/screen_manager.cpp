@@ -143,7 +143,7 @@ void SubScreenPattern(int n, int left, int right, int top, int bottom) {
 
 void ShellSwitchScreen(int n) {
     SetCurrentDirectory(g_startDirectory.data());
-    if (g_currentScreen == SCR_MAP_VIEWER) CloseMapViewer();
+    if (g_currentScreen == SCR_MAP_VIEWER) ShutMapViewer();
     if (n != SCR_PIGEON_COOP) {
         // Hide the arrow, whatever the display count was.
         while (ShowCursor(FALSE) >= 0) {
@@ -311,7 +311,7 @@ void DrawScreen(int n) {
     case SCR_ARENA_LOBBY: DrawArenaLobbyScreen(); break;
     case SCR_NPC_TALK: DrawNpcScreen(); break;
     case SCR_MAP_VIEWER:
-        DrawMapViewerScreen();
+        DrawMapViewerScreen(0);
         DrawChatBox();
         break;
     case SCR_DUNGEON: DrawDungeonScreen(); break;

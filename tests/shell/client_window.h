@@ -23,6 +23,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
+#include "world/dungeon/dungeon.h"
 
 namespace clienttest {
 
@@ -73,6 +74,8 @@ inline HWND OpenGameWindow() {
     fg_setclip(0, 639, 0, 479);
     InitFontsAndTooltips();
     SetDefaultDialogDesc();
+    // The first-person view's tiles, as the start loads them.
+    Load3DTileSet(-1);
     g_initDone = 1;
     g_appActive = 1;
     g_screenShown = 1;

@@ -159,7 +159,7 @@ TEST_F(ScreenTest, SwitchingClosesTheMapViewerAndDropsQueuedInput) {
     headless::MouseDown(100, 100);
     headless::KeyDown(VK_UP);
     SwitchScreen(SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("CloseMapViewer"));
+    EXPECT_TRUE(WasCalled("ShutMapViewer"));
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
     EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_NOREMOVE));

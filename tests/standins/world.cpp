@@ -1,5 +1,7 @@
-// The world's groups that are not built yet: the dungeon, the script interpreter with the
-// conversation screen, and the map viewer.
+// The world's groups that are not built yet: the dungeon and the script interpreter with the
+// conversation screen. Recorded in place of the real ones, so that the routing tests and the
+// road's traces see the calls: the tile set's loading and freeing, the automap's users and the
+// map viewer (whose own tests run the real one).
 
 #include "standins.h"
 #include "world/dungeon/dungeon.h"
@@ -31,8 +33,8 @@ void NpcScreenClick(int x, int y) { Record("NpcScreenClick", x, y); }
 
 int32_t g_commentEditorOpen = 0;
 void OpenMapViewer() { Record("OpenMapViewer"); }
-void CloseMapViewer() { Record("CloseMapViewer"); }
-void DrawMapViewerScreen() { Record("DrawMapViewerScreen"); }
+void ShutMapViewer() { Record("ShutMapViewer"); }
+void DrawMapViewerScreen(int) { Record("DrawMapViewerScreen"); }
 void MapViewerClick(int x, int y) { Record("MapViewerClick", x, y); }
 void DragMapComment(int x, int y) { Record("DragMapComment", x, y); }
 void BeginMapCommentDrag(int x, int y) { Record("BeginMapCommentDrag", x, y); }

@@ -100,6 +100,15 @@ TEST_F(MapCommentsTest, DeletingTheLastCommentDeletesTheFile) {
     EXPECT_FALSE(g_mapComments.loaded);
 }
 
+// The client never writes a file of no comments, but one loads as an empty table.
+TEST_F(MapCommentsTest, AFileOfNoCommentsIsAnEmptyTable) {
+    WriteBytes(kCommentFileName, assetgen::BuildCommentFileBytes({}));
+    g_mapComments.Load();
+    EXPECT_TRUE(g_mapComments.loaded);
+    EXPECT_EQ(g_mapComments.count, 0);
+    EXPECT_EQ(g_quitGameCount, quits0_);
+}
+
 TEST_F(MapCommentsTest, FailedSaveKeepsThePreviousFile) {
     ASSERT_EQ(AddMapComment(0, 1, 5, 5, 10, 10, "Kept"), 1);
     g_mapComments.Save();

@@ -150,6 +150,38 @@ TEST_F(MapStoreTest, DeletedCharactersRecordsAreReused) {
     EXPECT_EQ(g_quitGameCount, quits0_);
 }
 
+// The map viewer's read: the current record stays where saves go, and a map the store does not
+// have is not added.
+TEST_F(MapStoreTest, ReadingAMapLeavesTheCurrentRecordAndAddsNothing) {
+    OpenMapFile();
+    Select("Aldric");
+    Explore(0, 5);
+    Explore(1, 6);
+    LoadMapIntoDungeon(0, kModule);
+    const size_t size = FileSize();
+    std::array<uint8_t, 2704> map{};
+    ReadCharacterMap(1, kModule, map.data());
+    EXPECT_EQ(map[5 * 104 + 6 * 4 + 2], 6);
+    map.fill(0);
+    ReadCharacterMap(9, kModule, map.data());
+    for (uint8_t b : map) ASSERT_EQ(b, 0xFF);
+    EXPECT_EQ(FileSize(), size);
+    EXPECT_EQ(MFGetNextMapNo(1, kModule), 0);
+    g_exploredMap[5 * 104 + 6 * 4 + 2] = 7;
+    SaveCurrentMap();
+    EXPECT_EQ(Mark(0), 7);
+    EXPECT_EQ(Mark(1), 6);
+    // A damaged record read this way is the same fatal text as a load's.
+    std::vector<uint8_t> file = ReadBytes(kMapFileName);
+    file[ff::kMapFreshFileSize + 2744 + 100] ^= 0x55;
+    ShutMapFile();
+    WriteBytes(kMapFileName, file);
+    OpenMapFile();
+    Select("Aldric");
+    ReadCharacterMap(1, kModule, map.data());
+    EXPECT_STREQ(g_exitMessage, "Map Load Failed");
+}
+
 TEST_F(MapStoreTest, SaveWithoutACurrentRecordDoesNothing) {
     OpenMapFile();
     Select("Aldric");

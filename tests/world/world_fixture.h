@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,20 @@
 #include <vector>
 
 #include "common/program.h"
+#include "world/files/game_module.h"
+
+// The bytes of square (x, y) of a map in the level-map layout (north wall, west wall, kind).
+inline uint8_t* MapCell(std::array<uint8_t, 2704>& map, int x, int y) {
+    return &map[static_cast<size_t>(x) * 104 + static_cast<size_t>(y) * 4];
+}
+
+// A level record of the module's store for a test to fill; the store comes back when an earlier
+// test of the same process freed it.
+inline ModuleLevel& TestLevel(int index, int16_t levelCount = 200) {
+    if (!g_gameModule.levels) g_gameModule.levels = std::make_unique<ModuleLevel[]>(200);
+    g_gameModule.levelCount = levelCount;
+    return g_gameModule.levels[index];
+}
 
 class WorldDirTest : public ::testing::Test {
 protected:

@@ -11,6 +11,8 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddDungeonAssets(set);
+    AddWallSetAssets(set);
+    AddViewerAssets(set);
     AddMailAssets(set);
 }
 

@@ -33,6 +33,24 @@ void Plot(int x, int y) {
     if (InClip(x, y)) g_buffer[y * kScreenWidth + x] = Colour();
 }
 
+// A row of w bytes in c. The short rows of squares and wall bars go as a few overlapping word
+// stores: a library call for each would cost more than the row.
+void FillRow(uint8_t* p, uint8_t c, int w) {
+    if (w > 64) {
+        std::memset(p, c, static_cast<size_t>(w));
+    } else if (w >= 8) {
+        const uint64_t pattern = 0x0101010101010101ull * c;
+        for (int i = 0; i + 8 < w; i += 8) std::memcpy(p + i, &pattern, 8);
+        std::memcpy(p + w - 8, &pattern, 8);
+    } else if (w >= 4) {
+        const uint32_t pattern = 0x01010101u * c;
+        std::memcpy(p, &pattern, 4);
+        std::memcpy(p + w - 4, &pattern, 4);
+    } else {
+        for (int i = 0; i < w; ++i) p[i] = c;
+    }
+}
+
 // A clipped horizontal run in the current colour.
 void Span(int x1, int x2, int y) {
     if (y < g_clipMinY || y > g_clipMaxY) return;
@@ -40,7 +58,7 @@ void Span(int x1, int x2, int y) {
     x1 = std::max(x1, g_clipMinX);
     x2 = std::min(x2, g_clipMaxX);
     if (x1 > x2) return;
-    std::memset(&g_buffer[y * kScreenWidth + x1], Colour(), x2 - x1 + 1);
+    FillRow(&g_buffer[y * kScreenWidth + x1], Colour(), x2 - x1 + 1);
 }
 
 void Line(int x0, int y0, int x1, int y1) {
@@ -69,6 +87,12 @@ void PutImage(const uint8_t* image, int width, int height, Blit mode) {
         if (y < miny || y > maxy) continue;
         const uint8_t* src = image + static_cast<size_t>(r) * width;
         uint8_t* dst = &g_buffer[y * kScreenWidth];
+        if (mode == Blit::Opaque) {
+            // Whole screens are put back this way: a row at a time.
+            const int x1 = std::max(g_posX, minx), x2 = std::min(g_posX + width - 1, maxx);
+            if (x1 <= x2) std::memcpy(dst + x1, src + (x1 - g_posX), x2 - x1 + 1);
+            continue;
+        }
         for (int c = 0; c < width; ++c) {
             const int x = g_posX + (mirror ? width - 1 - c : c);
             if (x < minx || x > maxx) continue;
@@ -182,9 +206,20 @@ void fg_draw(int x, int y) {
 void fg_drawrel(int dx, int dy) { fg_draw(g_posX + dx, g_posY + dy); }
 
 void fg_rect(int minx, int maxx, int miny, int maxy) {
+    if (minx > maxx) std::swap(minx, maxx);
     if (miny > maxy) std::swap(miny, maxy);
-    for (int y = std::max(miny, g_clipMinY); y <= std::min(maxy, g_clipMaxY); ++y)
-        Span(minx, maxx, y);
+    const int x1 = std::max(minx, g_clipMinX), x2 = std::min(maxx, g_clipMaxX);
+    const int y1 = std::max(miny, g_clipMinY), y2 = std::min(maxy, g_clipMaxY);
+    if (x1 > x2 || y1 > y2) return;
+    const uint8_t c = Colour();
+    uint8_t* p = &g_buffer[y1 * kScreenWidth + x1];
+    const int w = x2 - x1 + 1;
+    // Upright wall bars are drawn a column at a time.
+    if (w == 1) {
+        for (int y = y1; y <= y2; ++y, p += kScreenWidth) *p = c;
+        return;
+    }
+    for (int y = y1; y <= y2; ++y, p += kScreenWidth) FillRow(p, c, w);
 }
 
 void fg_box(int minx, int maxx, int miny, int maxy) {
@@ -317,13 +352,18 @@ void fg_scroll(int minx, int maxx, int miny, int maxy, int jump, int type) {
 
 void fg_getimage(uint8_t* image, int width, int height) {
     if (!image || width <= 0 || height <= 0) return;
+    // What lies outside the buffer reads as 0.
+    const int x1 = std::max(g_posX, 0), x2 = std::min(g_posX + width - 1, kScreenWidth - 1);
     for (int r = 0; r < height; ++r) {
         const int y = g_posY - r;
         uint8_t* dst = image + static_cast<size_t>(r) * width;
-        for (int c = 0; c < width; ++c) {
-            const int x = g_posX + c;
-            dst[c] = InBuffer(x, y) ? g_buffer[y * kScreenWidth + x] : 0;
+        if (y < 0 || y >= kScreenHeight || x1 > x2) {
+            std::memset(dst, 0, static_cast<size_t>(width));
+            continue;
         }
+        std::memset(dst, 0, static_cast<size_t>(x1 - g_posX));
+        std::memcpy(dst + (x1 - g_posX), &g_buffer[y * kScreenWidth + x1], x2 - x1 + 1);
+        std::memset(dst + (x2 - g_posX) + 1, 0, static_cast<size_t>(g_posX + width - 1 - x2));
     }
 }
 

@@ -8,6 +8,9 @@
 #include <array>
 #include <cstdint>
 
+// What it draws (the automap, the map viewer's squares, the first-person view and its tile set).
+#include "world/dungeon/dungeon_view.h"
+
 // ---- State -----------------------------------------------------------------------------------
 
 struct DungeonFlags {
@@ -132,12 +135,9 @@ extern const std::array<const char*, 12> g_ambientSounds;
 // ---- What the shell and the town call besides
 // ----------------------------------------------------
 
-// The first-person view's tile set; -1 the start's default.
-void Load3DTileSet(int set);
-void Free3DTileSet();
-// The other users' markers on the automap: forgotten, and drawn anew.
+// The other users' markers on the automap: forgotten (they are drawn anew with
+// RedrawAutomapUsers).
 void ClearDrawnUserPositions();
-void RedrawAutomapUsers();
 // The debug listing of the user table (a key of the dungeon screen).
 void DumpUserPartyTable();
 // Redraws the own party slot when the dungeon screen is up (a refreshed character record).

@@ -142,7 +142,7 @@ void DieWithParty() {
         CloseNpcConversation();
         break;
     case SCR_MAP_VIEWER:
-        CloseMapViewer();
+        ShutMapViewer();
         ReturnToDungeonScreen();
         break;
     case SCR_EQUIPMENT: LeaveEquipScreen(); break;

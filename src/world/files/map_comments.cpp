@@ -105,7 +105,7 @@ void MapCommentTable::Load() {
 
     ScrambleBuffer(recordBlock.data(), kCommentRecordSeed, int32_t(recordSize));
     ScrambleBuffer(textBlock.data(), kCommentTextSeed, int32_t(textSize));
-    std::memcpy(records.get(), recordBlock.data(), recordSize);
+    if (recordSize > 0) std::memcpy(records.get(), recordBlock.data(), recordSize);
     for (uint32_t i = 0; i < n; ++i) {
         const MapCommentRec& r = records[i];
         if (uint64_t(r.textOffset) + r.textLength > textSize) {

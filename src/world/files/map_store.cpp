@@ -442,6 +442,19 @@ void LoadCharacterMap(int mapNo, uint32_t moduleId, uint8_t* out) {
     std::memcpy(out, r.squares, kLevelMapSize);
 }
 
+void ReadCharacterMap(int mapNo, uint32_t moduleId, uint8_t* out) {
+    std::memset(out, 0xFF, kLevelMapSize);
+    if (!g_store.open || !g_store.headerValid || g_store.error) return;
+    const int i = FindEntry(g_charMapId, moduleId, mapNo);
+    if (i < 0) return;
+    MapRecord r;
+    if (!ReadBlock(g_store.block.entries[i].recordPos, r)) {
+        Fatal("Map Load Failed");
+        return;
+    }
+    std::memcpy(out, r.squares, kLevelMapSize);
+}
+
 void LoadMapIntoDungeon(int mapNo, uint32_t moduleId) {
     LoadCharacterMap(mapNo, moduleId, g_exploredMap.data());
 }

@@ -84,6 +84,9 @@ void DeleteCharacterMaps(const char* name);
 // out: 2,704 bytes. The record becomes the current one (created all unknown when new).
 void LoadCharacterMap(int mapNo, uint32_t moduleId, uint8_t* out);
 void LoadMapIntoDungeon(int mapNo, uint32_t moduleId);
+// out: 2,704 bytes, all unknown when the store has no such map. A look only: the current record,
+// where SaveCurrentMap writes, stays the one last loaded, and nothing is added to the store.
+void ReadCharacterMap(int mapNo, uint32_t moduleId, uint8_t* out);
 void SaveCurrentMap();
 int MFGetFirstMapNo(uint32_t moduleId);
 int MFGetNextMapNo(int mapNo, uint32_t moduleId);

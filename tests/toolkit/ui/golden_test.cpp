@@ -1,8 +1,7 @@
 // Pixel-exact pictures of the toolkit with the real fonts: a bevelled frame with a button and a
-// line in each font, and a small text window. A difference fails; to accept a deliberate change,
-// run with MV_REGENERATE_GOLDEN=1 and review the diff of tests/toolkit/ui/golden/.
+// line in each font, and a small text window (tests/toolkit/ui/golden/, see golden.h).
+#include "golden.h"
 #include "platform/headless/headless.h"
-#include "screen_pixels.h"
 #include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
@@ -10,10 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -36,40 +32,11 @@ char Symbol(uint8_t index) {
 }
 
 std::string Capture(int x1, int x2, int y1, int y2) {
-    std::ostringstream out;
-    out << (x2 - x1 + 1) << " x " << (y2 - y1 + 1) << "\n";
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) out << Symbol(Px(x, y));
-        out << "\n";
-    }
-    return out.str();
+    return CaptureGolden(x1, x2, y1, y2, Symbol);
 }
 
 void Compare(const std::string& name, const std::string& picture) {
-    const std::string path =
-        std::string(MV_SOURCE_DIR) + "/tests/toolkit/ui/golden/" + name + ".txt";
-    if (const char* regen = std::getenv("MV_REGENERATE_GOLDEN"); regen && *regen == '1') {
-        std::ofstream(path, std::ios::binary) << picture;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "missing " << path;
-    std::stringstream expected;
-    expected << in.rdbuf();
-    ASSERT_EQ(picture.find('?'), std::string::npos) << "a colour without a symbol";
-    if (expected.str() == picture) return;
-    // Name the first differing pixel rather than dumping both pictures.
-    std::istringstream a(expected.str()), b(picture);
-    std::string la, lb;
-    for (int row = -1; std::getline(a, la) && std::getline(b, lb); ++row)
-        if (la != lb) {
-            size_t col = 0;
-            while (col < la.size() && col < lb.size() && la[col] == lb[col]) ++col;
-            FAIL() << name << ": row " << row << " column " << col << " differs:\n"
-                   << la << "\n"
-                   << lb;
-        }
-    FAIL() << name << ": sizes differ";
+    CompareGolden("tests/toolkit/ui/golden/" + name + ".txt", picture);
 }
 
 class Golden : public ::testing::Test {

@@ -538,9 +538,7 @@ TEST_F(PartyScenario, BLeadsAAndTheirPartyDiesTogether) {
     ASSERT_TRUE(RunClient([] { return g_dungeonLevel == s::kCrypt; }));
     EXPECT_EQ(g_dungeonX, s::kCryptArrivalX);
     EXPECT_EQ(g_currentScreen, SCR_MAP_VIEWER);
-    // The viewer's Exit.
-    CloseMapViewer();
-    ReturnToDungeonScreen();
+    Click(540, 410); // the viewer's Exit
     Settle();
     ASSERT_EQ(g_currentScreen, SCR_DUNGEON);
 

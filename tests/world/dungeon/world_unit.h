@@ -92,6 +92,7 @@ protected:
         fg_setclip(0, 639, 0, 479);
         InitFontsAndTooltips();
         ASSERT_EQ(OpenResourceArchives(), nullptr);
+        Load3DTileSet(-1);
         g_exitMessage = nullptr;
         g_appActive = 1;
         g_ownChar = CharRecord{};
