@@ -10,7 +10,7 @@
 // and selection work on the settings' characters, the settings' wanderers walk their round in
 // the dungeon's entry hall, and the two clients meet in the dungeon and form parties there,
 // with each other and with the settings' companions. The second client's player index is the
-// one after the first's (the one before for 209).
+// one after the first's (the one before for 209); each client has its own copy of the mail.
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
