@@ -85,8 +85,24 @@ inline void CompareWindow(const std::string& shotPath, WindowCheck& p) {
         }
 }
 
+// The client from WinMain with a timer of `probe` every 100 ms on the client's thread (a window
+// of the test's own): the probe looks and drives. WinMain's exit code.
+inline int RunClientWithProbe(WNDPROC probe) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = probe;
+    wc.lpszClassName = "DesktopProbe";
+    RegisterClass(&wc);
+    HWND probeWindow = CreateWindowEx(0, "DesktopProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+    SetTimer(probeWindow, 1, 100, nullptr);
+    std::string commandLine;
+    const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
+    dialogs::SetAnswerer(nullptr);
+    return code;
+}
+
 // The whole start on the desktop back end against a scripted host with one character, Aldric,
-// with a timer of `probe` every 100 ms on the client's thread: the probe looks and drives.
+// run with a probe (RunClientWithProbe).
 class DesktopRun : public shelltest::ShellTest {
 protected:
     // WinMain's exit code; the host stays in `server` for a look at what it received. `more`
@@ -103,17 +119,7 @@ protected:
         if (!server) return -1;
         PointAtHost(*server);
         AnswerConnectAs("Thalia", "secret");
-        WNDCLASS wc{};
-        wc.lpfnWndProc = probe;
-        wc.lpszClassName = "DesktopProbe";
-        RegisterClass(&wc);
-        HWND probeWindow = CreateWindowEx(0, "DesktopProbe", "", WS_POPUP, 0, 0, 1, 1, nullptr,
-                                          nullptr, nullptr, nullptr);
-        SetTimer(probeWindow, 1, 100, nullptr);
-        std::string commandLine;
-        const int code = WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWNORMAL);
-        dialogs::SetAnswerer(nullptr);
-        return code;
+        return RunClientWithProbe(probe);
     }
 
     host::CharWorld chars;

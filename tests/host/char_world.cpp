@@ -132,6 +132,12 @@ void CharWorld::Delete(std::string_view name) {
     std::erase_if(m_chars, [&](const CharSheet& c) { return SameName(c.name, name); });
 }
 
+void CharWorld::SetGold(std::string_view name, int32_t gold) {
+    std::lock_guard lock(m_mutex);
+    for (CharSheet& c : m_chars)
+        if (SameName(c.name, name)) c.gold = gold;
+}
+
 void CharWorld::Install(ScriptedHost& host) {
     const auto note = [this](std::string request) {
         std::lock_guard lock(m_mutex);

@@ -65,6 +65,8 @@ public:
     // 0 created, 1 name in use, 2 no room left.
     uint8_t Create(const CharSheet& sheet);
     void Delete(std::string_view name);
+    // The gold a later selection of the character carries (the card game pays into it).
+    void SetGold(std::string_view name, int32_t gold);
 
 private:
     static std::string NameField(const std::vector<uint8_t>& payload, size_t at, size_t width);

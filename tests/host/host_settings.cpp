@@ -8,7 +8,6 @@
 #include <sstream>
 
 namespace host {
-namespace {
 
 std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -35,6 +34,8 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out) {
     out = v;
     return true;
 }
+
+namespace {
 
 // "" when the wanderer line is good, else what is wrong with it.
 std::string ParseWanderer(std::string_view value, uint16_t defaultIndex, Wanderer& w) {
@@ -154,7 +155,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
-        } else if (std::string problem; ParseMailSetting(key, value, settings.mail, problem)) {
+        } else if (std::string problem; ParseCardSetting(key, value, settings.cards, problem) ||
+                                        ParseMailSetting(key, value, settings.mail, problem)) {
             if (!problem.empty()) errors.push_back(where + problem);
         } else {
             errors.push_back(where + "unknown key " + std::string(key));
@@ -182,6 +184,8 @@ std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& c
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
+    CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
+                            &chars);
     std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);
     if (settings.greeting.empty()) return mail;
     // The greeting follows the first character list after each login, when the game window

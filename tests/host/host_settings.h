@@ -12,6 +12,7 @@
 //   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
 //                                          start square with its party open, who joins a party
 //                                          opened there (repeatable; index default 30 up)
+//   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
 //   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
 // Class 0 Warrior .. 5 Mystic, race 0 Human .. 6 Half Elf, gender 0 male or 1 female, portrait
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "host/basic_world.h"
+#include "host/card_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
 #include "host/mail_world.h"
@@ -39,6 +41,7 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
     std::vector<Companion> companions;
+    CardSettings cards;
     MailSettings mail;
 };
 
@@ -48,10 +51,16 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
 // Reads and parses a file; a file that cannot be read is one error.
 std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings& settings);
 
-// The program's world: the basic world with the accounts, the characters, and the greeting
-// after the first character list, and the mail (returned, for tests to look at). `chars` must
-// outlive the host's handlers; characters it already holds by name are not added again. The
-// wanderers and the companions are the dungeon's and the party world's to install.
+// The pieces of a settings line, for the areas that read keys of their own.
+std::string_view Trim(std::string_view s);
+std::vector<std::string_view> Split(std::string_view s, char separator);
+// True when the text is a whole number in low..high; then it is in out.
+bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
+
+// The program's world: the basic world with the accounts, the characters, the greeting after
+// the first character list, the card game and the mail (returned, for tests to look at).
+// `chars` must outlive the host's handlers; characters it already holds by name are not added
+// again. The wanderers and the companions are the dungeon's and the party world's to install.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings);
 

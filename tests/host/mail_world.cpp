@@ -1,19 +1,14 @@
 #include "host/mail_world.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
+#include "host/host_settings.h"
+#include "host/payload.h"
+
 namespace host {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
 
 // At most `count` fields; the last takes the rest of the line.
 std::vector<std::string_view> Fields(std::string_view s, size_t count) {
@@ -28,19 +23,10 @@ std::vector<std::string_view> Fields(std::string_view s, size_t count) {
     return out;
 }
 
-bool Number(std::string_view text, int low, int high, int& out) {
-    int v = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (error != std::errc() || end != text.data() + text.size() || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 bool ParseWhen(std::string_view s, StoredLetter& letter) {
     // YYYY-MM-DD HH:MM
     if (s.size() != 16 || s[4] != '-' || s[7] != '-' || s[10] != ' ' || s[13] != ':') return false;
-    int year, month, day, hour, minute;
+    int64_t year, month, day, hour, minute;
     if (!Number(s.substr(0, 4), 0, 65535, year) || !Number(s.substr(5, 2), 1, 12, month) ||
         !Number(s.substr(8, 2), 1, 31, day) || !Number(s.substr(11, 2), 0, 23, hour) ||
         !Number(s.substr(14, 2), 0, 59, minute))
@@ -53,16 +39,6 @@ bool ParseWhen(std::string_view s, StoredLetter& letter) {
     return true;
 }
 
-void Put16(std::vector<uint8_t>& b, int v) {
-    b.push_back(static_cast<uint8_t>(v & 0xFF));
-    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-void PutField(std::vector<uint8_t>& b, const std::string& text, size_t width) {
-    for (size_t i = 0; i < width; ++i) b.push_back(i < text.size() ? text[i] : 0);
-}
 uint32_t Get32(const std::vector<uint8_t>& p, size_t at) {
     uint32_t v = 0;
     for (size_t i = 0; i < 4 && at + i < p.size(); ++i) v |= uint32_t{p[at + i]} << (8 * i);

@@ -1,68 +1,47 @@
 #pragma once
-// A plain TCP client speaking the host's own codec, for talking to a scripted host's world from
-// a test thread without the client's globals.
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+// A plain TCP client of the scripted host speaking the host's own codec, for tests that talk to
+// the host's worlds from the test thread without the client's globals.
 
 #include <cstdint>
-#include <span>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/frame_codec.h"
-#include "host/scripted_host.h"
 
 namespace host {
 
 class RawClient {
 public:
-    explicit RawClient(const std::string& address) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(kWorldPort);
-        ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-        if (::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~RawClient() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
+    // Connects to the address at the world port; Connected() tells whether it worked.
+    explicit RawClient(const std::string& address);
+    ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;
 
     bool Connected() const { return m_fd >= 0; }
-    // False when the frame did not go out whole.
-    bool Send(const std::vector<uint8_t>& payload) {
-        const std::vector<uint8_t> wire = EncodeFrame(m_sequence++, payload);
-        return ::send(m_fd, wire.data(), wire.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(wire.size());
-    }
-    // The frames that arrive within about timeoutMs, up to `count`.
-    std::vector<DecodedFrame> Receive(size_t count, int timeoutMs = 5000) {
-        std::vector<DecodedFrame> frames;
-        uint8_t buffer[4096];
-        for (int waited = 0; waited < timeoutMs && frames.size() < count; waited += 50) {
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n <= 0) break;
-            for (auto& f : m_decoder.Feed(std::span(buffer, static_cast<size_t>(n))))
-                frames.push_back(std::move(f));
-        }
-        return frames;
-    }
+    // One framed message with the client's next sequence number; false when it did not go.
+    bool Send(const std::vector<uint8_t>& payload);
+    // The frames that arrive within a few seconds, up to `count` (all of a read, so perhaps more).
+    std::vector<DecodedFrame> Receive(size_t count);
+    // At most `count` frames, those that come within about timeoutMs; the others wait for the
+    // next call.
+    std::vector<DecodedFrame> Receive(size_t count, int timeoutMs);
+    // The payloads that arrive up to and including the first one `last` accepts; with a null
+    // `last`, until the host has been quiet for quietMs. Gives up after five seconds. Frames
+    // after the last one wait for the next call.
+    std::vector<std::vector<uint8_t>>
+    ReceiveUntil(const std::function<bool(const std::vector<uint8_t>&)>& last, int quietMs = 200);
 
 private:
+    // Waits up to ms for bytes and decodes them into m_pending; false when none came.
+    bool Read(int ms);
+
     int m_fd = -1;
     uint8_t m_sequence = 0;
     FrameDecoder m_decoder;
+    std::deque<DecodedFrame> m_pending;
 };
 
 } // namespace host

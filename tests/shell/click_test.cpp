@@ -256,18 +256,18 @@ TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {
     EXPECT_EQ(Shown(seen),
               (std::vector<std::pair<std::string, int>>{{"You must select a table first.", 251}}));
     EXPECT_EQ(g_cardSeatRequestPending, 0);
-    ClickScreen(300, 100, nullptr);
-    EXPECT_TRUE(WasCalled("CardSelectTableRow"));
-    g_cardSelectedTable = 4;
+    ClickScreen(300, 100, nullptr); // the third row
+    EXPECT_EQ(g_cardSelectedTable, 2);
     ClickScreen(50, 290, nullptr);
     EXPECT_EQ(g_cardSeatRequestPending, 1);
     EXPECT_EQ(Shown(seen),
               (std::vector<std::pair<std::string, int>>{{"Requesting seat at table.", 251}}));
     standin::ClearCalls();
     ClickScreen(50, 290, nullptr);
-    ClickScreen(300, 100, nullptr);
+    ClickScreen(300, 130, nullptr);
     EXPECT_TRUE(standin::Calls().empty());
     EXPECT_TRUE(Shown(seen).empty());
+    EXPECT_EQ(g_cardSelectedTable, 2);
 }
 
 TEST_F(ClickTest, ExitPortalEndsTheGame) {

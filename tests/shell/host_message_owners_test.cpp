@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "common/char_record.h"
@@ -14,6 +15,7 @@
 #include "shell/host_message_owners.h"
 #include "shell/host_text.h"
 #include "toolkit/ui/recent_names.h"
+#include "town/cards/cards.h"
 #include "town/chars/char_select.h"
 #include "town/mail/mail.h"
 #include "world/script/script.h"
@@ -31,7 +33,8 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, and the mail's since it landed: every other type is recognised and dropped.
+// types themselves, and the mail's and the card game's since they landed: every other type is
+// recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -44,10 +47,19 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x58, HandleMailboxNo},     {0x59, HandleResMailSend},   {0x5A, HandleResMailList},
         {0x5B, HandleResMailRead},   {0x5C, HandleResMailDelete}, {0x5D, HandleMailNotify},
     };
+    const Row kCards[] = {
+        {0x68, HandleCardLobbyEnter},     {0x69, HandleCardLobbyLeave},
+        {0x6A, HandleResCardTableJoin},   {0x6B, HandleCardLobbySeatTaken},
+        {0x6C, HandleCardLobbySeatFreed}, {0x6E, HandleCardTableSit},
+        {0x6F, HandleCardTableExit},      {0x70, HandleCardChoices},
+        {0x71, HandleCardGold},           {0x72, HandleCardBet},
+        {0x73, HandleCardDeal},           {0x74, HandleCardRound},
+    };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const Row& row : kBefore)
-            if (row.code == code) expected = row.handler;
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards)})
+            for (const Row& row : rows)
+                if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;
     }
 }

@@ -12,6 +12,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
+#include "town/cards/cards.h"
 #include "town/tavern/tavern.h"
 
 namespace {
@@ -70,9 +71,9 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {18, After::Current, false, ""},
         {19, After::Current, false, ""},
         {20, After::Current, false, ""},
-        {21, After::Current, false, "CardTableScreenInit"},
+        {21, After::Current, false, ""},
         {22, After::Current, false, ""},
-        {23, After::Current, false, "CardLobbyScreenInit"},
+        {23, After::Current, false, ""},
         {24, After::Current, true, "DrawNpcScreen"},
         {25, After::Current, false, ""},
         {26, After::Current, false, "DrawArenaLobbyScreen"},
@@ -104,6 +105,14 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
         EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
         EXPECT_EQ(g_hoverLabel, nullptr);
+        // The card screens are built by the card game itself.
+        if (c.n == SCR_CARD_TABLE) {
+            EXPECT_TRUE(CardPicturesLoaded());
+            EXPECT_EQ(g_cardSeats[0].occupied, 1);
+        }
+        if (c.n == SCR_CARD_LOBBY) {
+            EXPECT_EQ(g_cardSelectedTable, -1);
+        }
     }
 }
 

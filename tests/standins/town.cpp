@@ -1,7 +1,6 @@
-// The town's groups that are not built yet: shops, tavern, cards and the equipment screen.
+// The town's groups that are not built yet: shops, tavern and the equipment screen.
 
 #include "standins.h"
-#include "town/cards/cards.h"
 #include "town/chars/equipment.h"
 #include "town/shops/shops.h"
 #include "town/tavern/tavern.h"
@@ -31,14 +30,6 @@ void RedrawPatrons() { Record("RedrawPatrons"); }
 void CloseSongMenu(int how) { Record("CloseSongMenu", how); }
 void SongMenuMouseMove(int x, int y) { Record("SongMenuMouseMove", x, y); }
 void RegisterTavernHostMessages() {}
-
-int32_t g_cardSeatRequestPending = 0;
-int32_t g_cardSelectedTable = -1;
-void CardTableScreenInit() { Record("CardTableScreenInit"); }
-void CardTableClick(int x, int y) { Record("CardTableClick", x, y); }
-void CardLobbyScreenInit() { Record("CardLobbyScreenInit"); }
-void CardSelectTableRow(int x, int y) { Record("CardSelectTableRow", x, y); }
-void RegisterCardsHostMessages() {}
 
 void DrawEquipmentScreen() { Record("DrawEquipmentScreen"); }
 void ResetEquipmentScroll() { Record("ResetEquipmentScroll"); }

@@ -11,6 +11,7 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddDungeonAssets(set);
+    AddCardsAssets(set);
     AddWallSetAssets(set);
     AddViewerAssets(set);
     AddMailAssets(set);

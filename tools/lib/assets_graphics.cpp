@@ -1,5 +1,5 @@
-// The cursor, the opening picture, the backgrounds of the town screens and taverns, the card
-// lobby and the card back.
+// The cursor, the opening picture and the backgrounds of the town screens and taverns (the card
+// game's pictures are in assets_cards.cpp).
 #include "assets.h"
 
 #include <algorithm>
@@ -182,7 +182,6 @@ constexpr Scene kScenes[] = {
     {"GEN2.RES", "GC.PCX", "CHARACTER", Scene::kInterior, 1},
     {"GEN2.RES", "EQF_P.PCX", "EQUIPMENT", Scene::kInterior, 2},
     {"GEN2.RES", "EQM_P.PCX", "EQUIPMENT", Scene::kInterior, 2},
-    {"CARDS.RES", "GAMBLE.PCX", "GAMBLING HALL", Scene::kInterior, 6},
     {"ARENA.RES", "ARENAENT.PCX", "CHALLENGE ARENA", Scene::kExterior, 0},
     {"ARENA.RES", "HELM3.PCX", "MATCH RESULTS", Scene::kInterior, 11},
     {"GEN.RES", "TAV1.PCX", "GOLDEN SKULL", Scene::kInterior, 3},
@@ -191,27 +190,13 @@ constexpr Scene kScenes[] = {
     {"GEN.RES", "TAV4.PCX", "ROUGHHOUSE", Scene::kInterior, 7},
     {"GEN.RES", "TAV5.PCX", "NOBLES' PARLOR", Scene::kInterior, 10},
     {"GEN.RES", "FRAC2.PCX", "STRANGE TAVERN", Scene::kInterior, 0},
-    {"CARDS.RES", "SWBK.PCX", "CARD LOBBY", Scene::kInterior, 4},
 };
-
-// A card back: a framed field with a diamond, in the scene palette.
-Image8 CardBack() {
-    Image8 img(40, 56);
-    ScenePalette(img);
-    img.Fill(0, 0, 39, 55, static_cast<uint8_t>(kRoof + 6));
-    img.Frame(0, 0, 39, 55, 255);
-    img.Frame(3, 3, 36, 52, static_cast<uint8_t>(kGold + 12));
-    img.Triangle(20, 10, 8, 28, 32, 28, static_cast<uint8_t>(kGold + 14));
-    img.Triangle(8, 28, 32, 28, 20, 46, static_cast<uint8_t>(kGold + 14));
-    return img;
-}
 
 } // namespace
 
 void AddGraphicsAssets(AssetSet& set) {
     set.Archive("GEN.RES").AddBmp("MOUSEPTR.BMP", WriteBmp(MousePointer()));
     set.Archive("GEN.RES").AddPcx("VQ_WELC.PCX", WritePcx(Welcome()));
-    set.Archive("CARDS.RES").AddPcx("CARDBACK.PCX", WritePcx(CardBack()));
     uint32_t seed = 1;
     for (const Scene& s : kScenes) {
         Image8 img;
