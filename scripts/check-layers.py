@@ -34,12 +34,16 @@ LAYERS = {
 CROSSINGS = {
     # The confirmed character selects its slot of the map store.
     ('town', 'world/files/map_store.h'),
-    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over.
+    # The equipment screen goes back to the dungeon, the battle or the arena it was opened over,
+    # redraws the own party slot there and sets the battle's attack type by the weapon; the spell
+    # book's pointing hands turn as the battle's cells do.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),
     # The character sheet draws the card's caption tabs and texts.
     ('world', 'town/chars/char_card.h'),
+    # A party's death takes the equipment screen over the dungeon back through its own exit.
+    ('world', 'town/chars/equipment.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),
     # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way.

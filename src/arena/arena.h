@@ -27,4 +27,6 @@ void ClearTeamChoicePlayers();
 void DrawTeamChoiceScreen();
 void TeamChoiceClick(int x, int y);
 void DrawMatchResult();
+// Rebuilds the arena screen after the equipment screen opened over it and makes it current.
+void ReenterArenaScreen();
 void RegisterArenaHostMessages();

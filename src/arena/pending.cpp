@@ -1,6 +1,7 @@
 // The arena is not built yet: the lobby opens empty and takes no clicks.
 
 #include "arena/arena.h"
+#include "common/screens.h"
 
 int32_t g_chosenTeam = -1;
 
@@ -22,4 +23,5 @@ void ClearTeamChoicePlayers() {}
 void DrawTeamChoiceScreen() {}
 void TeamChoiceClick(int, int) {}
 void DrawMatchResult() {}
+void ReenterArenaScreen() { g_currentScreen = SCR_ARENA_BATTLE; }
 void RegisterArenaHostMessages() {}

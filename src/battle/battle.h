@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "battle/battle_shared.h"
 #include "platform/win/win.h"
 
 // The own combatant may act.
@@ -19,4 +20,8 @@ void BattleScreenClick(int x, int y);
 void BattleFrame();
 // Sets the palette entries of every loaded animation again (after the window was inactive).
 void SetAllCanColours();
+// Rebuilds the battle screen after the equipment screen opened over it and makes it current.
+void EnterBattleScreen();
+// Redraws one party panel of the battle screen (0 to 5); with show set it reaches the display.
+void DrawPartyPanel(int panel, int show);
 void RegisterBattleHostMessages();

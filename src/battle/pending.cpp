@@ -1,6 +1,7 @@
 // The battle is not built yet: its screen never opens, so none of this is reached in play.
 
 #include "battle/battle.h"
+#include "common/screens.h"
 
 int32_t g_yourTurn = 0;
 
@@ -12,4 +13,6 @@ void BattleCastClick(int, int) {}
 void BattleScreenClick(int, int) {}
 void BattleFrame() {}
 void SetAllCanColours() {}
+void EnterBattleScreen() { g_currentScreen = SCR_BATTLE; }
+void DrawPartyPanel(int, int) {}
 void RegisterBattleHostMessages() {}

@@ -49,3 +49,7 @@ void SaveMapIfInDungeon() {
 void SwitchScreen(int screen) {
     if (g_calls.switchScreen) g_calls.switchScreen(screen);
 }
+
+void DrawScreen(int screen) {
+    if (g_calls.drawScreen) g_calls.drawScreen(screen);
+}

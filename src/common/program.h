@@ -3,9 +3,9 @@
 // text, the screen switch, the game window and its private messages, the program's flags and
 // the settings values that code below the shell reads.
 //
-// The shell puts in what QuitGame, SaveMapIfInDungeon and SwitchScreen do at start
-// (SetProgramCalls); until then QuitGame only counts and the other two do nothing, which is what
-// a unit test of a lower layer sees.
+// The shell puts in what QuitGame, SaveMapIfInDungeon, SwitchScreen and DrawScreen do at start
+// (SetProgramCalls); until then QuitGame only counts and the others do nothing, which is what a
+// unit test of a lower layer sees.
 
 #include <cstdint>
 
@@ -29,11 +29,14 @@ void SaveMapIfInDungeon();
 // ---- Screens --------------------------------------------------------------------------------
 // The change of the current screen (fade out, draw, fade in, flush the input).
 void SwitchScreen(int screen);
+// A screen's background and fixed content into the buffer (the tavern draws its picture so).
+void DrawScreen(int screen);
 
 struct ProgramCalls {
     void (*quitGame)() = nullptr;
     void (*saveMapIfInDungeon)() = nullptr;
     void (*switchScreen)(int screen) = nullptr;
+    void (*drawScreen)(int screen) = nullptr;
 };
 void SetProgramCalls(const ProgramCalls& calls);
 

@@ -190,7 +190,7 @@ void CardLobby(int x, int y) {
 
 } // namespace
 
-void ClickScreen(int x, int y, HWND window) {
+void ClickScreen(int x, int y, HWND /*window*/) {
     if (ChatEntryIsOpen()) return;
     switch (g_currentScreen) {
     case SCR_MAP_VIEWER: MapViewerClick(x, y); break;
@@ -203,7 +203,7 @@ void ClickScreen(int x, int y, HWND window) {
     case SCR_CARD_TABLE: CardTableClick(x, y); break;
     case SCR_ARENA_RESULTS: Go(SCR_ARENA_LOBBY); break;
     case SCR_TAVERN:
-        if (TavernClick(x, y, window)) {
+        if (TavernClick(x, y)) {
             Go(g_previousScreen);
             if (g_enableMusic && g_previousScreen != SCR_DUNGEON) PlayMusic("MVD4FMA.MDS");
         }

@@ -10,7 +10,7 @@
 #include "world/files/map_store.h"
 
 void InstallProgramCalls() {
-    SetProgramCalls({ShellQuitGame, ShellSaveMapIfInDungeon, ShellSwitchScreen});
+    SetProgramCalls({ShellQuitGame, ShellSaveMapIfInDungeon, ShellSwitchScreen, ShellDrawScreen});
 }
 
 void ShellSaveMapIfInDungeon() {

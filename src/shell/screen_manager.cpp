@@ -21,6 +21,7 @@
 #include "town/chars/char_card.h"
 #include "town/chars/equipment.h"
 #include "town/mail/mail.h"
+#include "town/shops/shops.h"
 #include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
 #include "world/script/script.h"
@@ -118,7 +119,7 @@ bool IsTownPattern(int n) {
 void TownPattern(int n) {
     ShowMouseCursor(0);
     if (n != SCR_GREAT_HALL) HideHoverRecord(n);
-    if (n == SCR_WIZARDS_STUDY) g_spellShopOpen = 0;
+    if (n == SCR_WIZARDS_STUDY) ForgetSpellShop();
     FadeToBlack(1);
     DrawScreen(n);
     if (n == SCR_TOWN_MAP && ChatEntryIsOpen()) RestoreChatEntry();
@@ -261,7 +262,7 @@ void ShellSwitchScreen(int n) {
     FlushInputMessages();
 }
 
-void DrawScreen(int n) {
+void ShellDrawScreen(int n) {
     uint8_t* palette = g_workPalette.data();
     switch (n) {
     case SCR_TOWN_MAP:

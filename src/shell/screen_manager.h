@@ -4,9 +4,9 @@
 
 #include "common/program.h"
 
-// What SwitchScreen (common/program.h) does once the shell's calls are in.
+// What SwitchScreen and DrawScreen (common/program.h) do once the shell's calls are in.
 void ShellSwitchScreen(int screen);
-void DrawScreen(int screen);
+void ShellDrawScreen(int screen);
 // Whether the mailbox was visited since start-up (the first visit asks for the mail list).
 extern int g_coopFirstVisit;
 extern int g_portraitOnEntry;

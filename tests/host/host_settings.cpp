@@ -155,7 +155,8 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.playerIndex = static_cast<uint16_t>(index);
             else
                 errors.push_back(where + "the player index is 0..209");
-        } else if (std::string problem; ParseCardSetting(key, value, settings.cards, problem) ||
+        } else if (std::string problem; ParseTownSetting(key, value, settings.town, problem) ||
+                                        ParseCardSetting(key, value, settings.cards, problem) ||
                                         ParseMailSetting(key, value, settings.mail, problem)) {
             if (!problem.empty()) errors.push_back(where + problem);
         } else {
@@ -174,7 +175,7 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 }
 
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
-                                                const HostSettings& settings) {
+                                                const HostSettings& settings, TownWorld* town) {
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);
@@ -184,6 +185,8 @@ std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& c
         if (std::find(present.begin(), present.end(), sheet.name) == present.end())
             chars.Add(sheet);
     chars.Install(host);
+    // The town answers the selection with the character's gear; the mail's number follows it.
+    if (town) town->Install(host, chars);
     CardWorld::InstallOwned(host, std::make_shared<CardWorld>(settings.cards, settings.playerIndex),
                             &chars);
     std::shared_ptr<MailWorld> mail = InstallMailWorld(host, settings.mail);

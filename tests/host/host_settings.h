@@ -12,6 +12,7 @@
 //   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
 //                                          start square with its party open, who joins a party
 //                                          opened there (repeatable; index default 30 up)
+//   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
 //   mailbox = ..., letter = ...            the mail (host/mail_world.h)
 //
@@ -30,6 +31,7 @@
 #include "host/mail_world.h"
 #include "host/party_world.h"
 #include "host/scripted_host.h"
+#include "host/town_world.h"
 
 namespace host {
 
@@ -41,6 +43,7 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
     std::vector<Companion> companions;
+    TownSettings town;
     CardSettings cards;
     MailSettings mail;
 };
@@ -58,10 +61,13 @@ std::vector<std::string_view> Split(std::string_view s, char separator);
 bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
-// the first character list, the card game and the mail (returned, for tests to look at).
-// `chars` must outlive the host's handlers; characters it already holds by name are not added
-// again. The wanderers and the companions are the dungeon's and the party world's to install.
+// the first character list, the town's trade and taverns when `town` is given (made from the
+// settings' town lines), the card game and the mail (returned, for tests to look at). `chars` and
+// `town` must outlive the host's handlers; characters it already holds by name are not added
+// again. The wanderers and the companions are the dungeon's and the party world's to
+// install.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
-                                                const HostSettings& settings);
+                                                const HostSettings& settings,
+                                                TownWorld* town = nullptr);
 
 } // namespace host

@@ -7,10 +7,12 @@
 // at a time (a third replaces the one that came first); a client that reconnects starts a new
 // stream. The world: logins are checked against the settings' accounts (any login without
 // accounts), pings are answered, text lines come back, the character list, creation, deletion
-// and selection work on the settings' characters, the settings' wanderers walk their round in
-// the dungeon's entry hall, and the two clients meet in the dungeon and form parties there,
-// with each other and with the settings' companions. The second client's player index is the
-// one after the first's (the one before for 209); each client has its own copy of the mail.
+// and selection work on the settings' characters, the town trades and keeps its taverns
+// (host/town_world.h), their patrons changing every 5 s, the mailboxes keep their letters
+// (host/mail_world.h), the settings' wanderers walk their round in the dungeon's entry hall,
+// and the two clients meet in the dungeon and form parties there, with each other and with the
+// settings' companions. The second client's player index is the one after the first's (the one
+// before for 209); each client has its own town and its own copy of the mail.
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
@@ -25,8 +27,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/char_world.h"
 #include "host/host_settings.h"
@@ -73,11 +77,13 @@ int main(int argc, char** argv) {
     const std::vector<uint16_t> indexes = {first, uint16_t(first == 209 ? 208 : first + 1)};
     party.LearnPlayersFromSelection(&chars, indexes);
     for (const host::Companion& c : settings.companions) party.AddCompanion(c);
+    std::vector<std::unique_ptr<host::TownWorld>> towns;
     for (int slot = 0; slot < kClients; ++slot) {
         const auto scope = server.HandlersFor(slot);
         host::HostSettings own = settings;
         own.playerIndex = indexes[size_t(slot)];
-        host::InstallSettingsWorld(server, chars, own);
+        towns.push_back(std::make_unique<host::TownWorld>(settings.town, own.playerIndex));
+        host::InstallSettingsWorld(server, chars, own, towns.back().get());
         party.Install(server);
     }
     if (!server.Start()) {
@@ -89,12 +95,19 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
+    // The wanderers and the companions take a step every second and a half; the patrons of the
+    // tavern a player is in come and go every few seconds.
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         if (tick % 15 == 0) {
             dungeon.Tick(server);
             party.Tick(server);
         }
+        if (tick % 50 == 0)
+            for (int slot = 0; slot < kClients; ++slot) {
+                const auto to = server.SendingFor(slot);
+                towns[size_t(slot)]->Tick(server);
+            }
     }
     server.Stop();
     return 0;

@@ -222,7 +222,23 @@ int ScriptedHost::NewestLocked() const {
     return newest;
 }
 
+namespace {
+// The slot a SendScope of this thread names, -1 for none.
+thread_local int t_sendingFor = -1;
+} // namespace
+
+ScriptedHost::SendScope ScriptedHost::SendingFor(int client) {
+    const int previous = t_sendingFor;
+    t_sendingFor = client;
+    return SendScope(previous);
+}
+
+ScriptedHost::SendScope::~SendScope() {
+    if (m_live) t_sendingFor = m_previous;
+}
+
 int ScriptedHost::DefaultClient() const {
+    if (t_sendingFor >= 0) return t_sendingFor;
     if (std::this_thread::get_id() == m_thread.get_id() && m_replyClient >= 0) return m_replyClient;
     std::lock_guard lock(m_mutex);
     return NewestLocked();

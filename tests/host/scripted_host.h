@@ -90,6 +90,25 @@ public:
         ScriptedHost* m_host;
     };
     [[nodiscard]] SlotScope HandlersFor(int client);
+    // While it lives, Send and SendRaw of the thread that made it go to that slot (a world that
+    // plays for one client sends to it from the test's or the program's own thread).
+    class SendScope {
+    public:
+        SendScope(SendScope&& other) noexcept : m_previous(other.m_previous), m_live(other.m_live) {
+            other.m_live = false;
+        }
+        SendScope(const SendScope&) = delete;
+        SendScope& operator=(const SendScope&) = delete;
+        SendScope& operator=(SendScope&&) = delete;
+        ~SendScope();
+
+    private:
+        friend class ScriptedHost;
+        explicit SendScope(int previous) : m_previous(previous) {}
+        int m_previous;
+        bool m_live = true;
+    };
+    [[nodiscard]] SendScope SendingFor(int client);
 
     // How many clients may be connected at once (1 at the start, at most kMaxClients); one more
     // replaces the one accepted first.

@@ -80,6 +80,15 @@ TEST(HostConnections, EachClientItsOwnStreamSequenceHandlersAndAnswers) {
     ASSERT_EQ(fb.size(), 1u);
     EXPECT_EQ(fb[0].payload, (Bytes{0x0A}));
     EXPECT_EQ(fb[0].sequence, 3);
+    // A world that plays for one client sends to it from this thread too.
+    {
+        const auto to = server->SendingFor(0);
+        server->Send({0x0B});
+    }
+    fa = a.Receive(1);
+    ASSERT_EQ(fa.size(), 1u);
+    EXPECT_EQ(fa[0].payload, (Bytes{0x0B}));
+    EXPECT_EQ(fa[0].sequence, 2);
 
     ASSERT_TRUE(server->WaitForMessages(3, 5000));
     const auto fromB = server->Received(1);

@@ -22,6 +22,7 @@
 #include "host/host_settings.h"
 #include "host/raw_client.h"
 #include "host/scripted_host.h"
+#include "host/town_world.h"
 #include "host_program.h"
 #include "link/senders.h"
 #include "link_support.h"
@@ -191,6 +192,40 @@ TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
         ASSERT_TRUE(server->WaitUntil([&] { return server->HasClient(); }, 2000));
     }
     EXPECT_TRUE(server->Errors().empty()) << server->Errors()[0];
+}
+
+// The run's world answers a selection with the character's gear from the town, then with its
+// mailbox number from the mail: neither answer takes the other's place.
+TEST(HostProgramTownAndMail, ASelectionGetsItsGearThenItsMailbox) {
+    host::HostSettings settings;
+    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n"
+                                        "shop = Aldric, 5200, 11, 20x8\n"
+                                        "mailbox = 1001, Aldric\n",
+                                        settings)
+                    .empty());
+    auto server = host::StartTestHost(linktest::CurrentTestName());
+    ASSERT_NE(server, nullptr);
+    host::CharWorld chars;
+    host::TownWorld town(settings.town, settings.playerIndex);
+    host::InstallSettingsWorld(*server, chars, settings, &town);
+    host::RawClient client(server->Address());
+    ASSERT_TRUE(client.Connected());
+    client.Send(ClientLogin("anyone", "anything"));
+    client.Send({0x28});
+    client.Send({0x29, 'A', 'l', 'd', 'r', 'i', 'c', 0, 0});
+    const auto frames = client.Receive(4);
+    ASSERT_EQ(frames.size(), 4u);
+    const Bytes& select = frames[2].payload;
+    ASSERT_EQ(select.size(), 2 + host::kRecordBytes);
+    EXPECT_EQ(select[0], 0x29);
+    // The first pack place holds the potion of the shop line, item 20.
+    const size_t pack = 2 + static_cast<size_t>(host::TownWorld::SlotOffset(17));
+    EXPECT_EQ(select[pack + 1] | (select[pack + 2] << 8), 20);
+    const Bytes& mailbox = frames[3].payload;
+    ASSERT_GE(mailbox.size(), 5u);
+    EXPECT_EQ(mailbox[0], 0x58);
+    EXPECT_EQ(std::string(mailbox.begin() + 1, mailbox.begin() + 5), "1001");
+    server->Stop();
 }
 
 // The program itself: started with a settings file, it listens, answers, and ends on SIGTERM.

@@ -26,6 +26,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
+#include "shell/client_fixture.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
 #include "shell/main_window.h"
@@ -44,107 +45,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class CharSelectScenario : public ::testing::Test {
+class CharSelectScenario : public clienttest::ClientScenario {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/shell/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
-        headless::Install();
-        kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
-        ASSERT_EQ(OpenResourceArchives(), nullptr);
-
-        // On the rare clash of two names' addresses, the next name is tried.
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = host::AttemptName(name, attempt);
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
         world.Add({.name = "Borin"});
         world.Add({.name = "Cyra", .charClass = 5, .race = 1, .gender = 1});
-        world.Install(*server);
-        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+        ClientScenario::SetUp();
+    }
+    void InstallWorld(host::ScriptedHost& host) override {
+        world.Install(host);
+        host.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 7, 0});
         });
-
-        OpenGameWindow();
-        Connect(addressName);
-        OpenMapFile();
-    }
-
-    void TearDown() override {
-        ShutMapFile();
-        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
-        server->Stop();
-        WSACleanup();
-        CloseResourceArchives();
-        std::filesystem::current_path(oldCwd);
-    }
-
-    // The window as the start makes it, without the start's dialogs and opening.
-    void OpenGameWindow() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = MainWndProc;
-        wc.lpszClassName = "Morvandel";
-        RegisterClass(&wc);
-        window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0, 0,
-                                640, 480, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        g_mainWindow = window;
-        ShowWindow(window, SW_SHOW);
-        fg_vbinit();
-        g_screenBuffer = fg_vballoc(640, 480);
-        fg_vbopen(g_screenBuffer);
-        fg_setclip(0, 639, 0, 479);
-        InitFontsAndTooltips();
-        SetDefaultDialogDesc();
-        g_initDone = 1;
-        g_appActive = 1;
-        g_screenShown = 1;
-    }
-
-    void Connect(const std::string& name) {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-        g_worldSocket = WsSocket();
-        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
-        // The connecting steps wait for the connect on a window of their own.
-        WNDCLASS wc{};
-        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-            return DefWindowProc(w, m, wp, lp);
-        };
-        wc.lpszClassName = "Connecting";
-        RegisterClass(&wc);
-        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
-        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-        WsConnect(g_worldSocket, host::TestAddressIpv4(name), host::kWorldPort);
-        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
-        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
-        DestroyWindow(steps);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-        g_link.SetSocket(g_worldSocket);
-        g_link.SetWindow(window);
-    }
-
-    // The message loop with its per-frame work, in virtual time; bounded.
-    bool Run(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
-            headless::RunUntil(done, 20);
-            if (g_frameWorkOn) RunFrameWork();
-        }
-        return done();
     }
 
     bool WaitRequests(size_t n) {
@@ -222,12 +134,7 @@ protected:
         return ::testing::AssertionFailure() << "the flame at " << left << " is no single frame";
     }
 
-    std::string addressName;
-    std::string dir;
-    std::filesystem::path oldCwd;
-    std::unique_ptr<host::ScriptedHost> server;
     host::CharWorld world;
-    HWND window = nullptr;
 };
 
 TEST_F(CharSelectScenario, CreateDeleteSelectReachesTheTown) {

@@ -11,6 +11,7 @@
 #include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "standins.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
@@ -19,6 +20,8 @@
 #include "town/cards/cards.h"
 #include "town/mail/letters.h"
 #include "town/screens/town_screens.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/spell_shop.h"
 #include "town/tavern/tavern.h"
 
 namespace {
@@ -50,13 +53,37 @@ protected:
         g_inputBlocked = 0;
         g_pendingScreenSwitch = 0;
     }
+    // The shops draw their lists and the book over the screen, from the archives.
+    void OpenTheShops() {
+        GenerateAssets();
+        ASSERT_EQ(OpenResourceArchives(), nullptr);
+        fg_vbinit();
+        fg_vbopen(fg_vballoc(640, 480));
+        fg_setclip(0, 639, 0, 479);
+        InitFontsAndTooltips();
+        // A Warrior of every class level: each rack's category shows rows of its own.
+        g_ownChar.classLevels[0] = 60;
+    }
+    // The rows of the purchase list that is up.
+    static std::vector<int> ListRows() {
+        return {g_purchaseRowIds.begin(), g_purchaseRowIds.begin() + g_purchaseRowCount};
+    }
+    // The rows the list of a category shows.
+    static std::vector<int> RowsOf(int category) {
+        ShowPurchaseList(category);
+        std::vector<int> rows = ListRows();
+        ClosePurchaseList();
+        return rows;
+    }
 };
 
 TEST_F(ClickTest, LocationScreensByHotSpot) {
     struct Case {
         int screen, x, y;
-        int goesTo;            // the screen after the click, or kStays
-        const char* call = ""; // a stand-in that must have been called
+        int goesTo; // the screen after the click, or kStays
+        // A stand-in that must have been called, or the shop that opens: "ShowPurchaseList" with
+        // the category of its rows, "OpenSpellShop".
+        const char* call = "";
         long arg = 0;
         const char* message = ""; // the start of the game message shown
     };
@@ -137,6 +164,7 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         {SCR_NORTH_WING_ENTRY, 300, 250, SCR_NORTH_WING},
         {SCR_ARENA_RESULTS, 300, 300, SCR_ARENA_LOBBY},
     };
+    OpenTheShops();
     for (const Case& c : cases) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
@@ -146,7 +174,17 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         ClickScreen(c.x, c.y, nullptr);
         EXPECT_EQ(g_currentScreen, c.goesTo == kStays ? c.screen : c.goesTo);
         EXPECT_EQ(g_pendingScreenSwitch, 0);
-        if (*c.call) {
+        const std::string_view shop = c.call;
+        EXPECT_EQ(g_purchaseListOpen, shop == "ShowPurchaseList" ? 1 : 0);
+        EXPECT_EQ(g_spellShopOpen, shop == "OpenSpellShop" ? 1 : 0);
+        if (shop == "ShowPurchaseList") {
+            const std::vector<int> rows = ListRows();
+            // A list stays up until a click closes it: each case starts without one.
+            ClosePurchaseList();
+            EXPECT_EQ(rows, RowsOf(static_cast<int>(c.arg)));
+        } else if (shop == "OpenSpellShop") {
+            CloseSpellShop();
+        } else if (*c.call) {
             const auto calls = CallsNamed(c.call);
             ASSERT_EQ(calls.size(), 1u);
             if (c.arg) {
@@ -220,26 +258,29 @@ TEST_F(ClickTest, StatisticsPortraitCyclesByGenderAndExitReturns) {
 }
 
 TEST_F(ClickTest, PopUpsAndWaitsTakeTheClickFirst) {
+    OpenTheShops();
     // The chat entry swallows every click.
     g_chatEntryOpen = 1;
     g_currentScreen = SCR_TOWN_MAP;
     ClickScreen(100, 100, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     g_chatEntryOpen = 0;
-    // The smith's rack is ignored while a purchase list is open.
-    g_purchaseListOpen = 1;
+    // The smith's rack is ignored while a purchase list is open (a new list would start without
+    // a highlight).
     g_currentScreen = SCR_BLACK_SMITH;
+    ShowPurchaseList(1000);
+    g_purchaseHighlight = 5;
     ClickScreen(390, 150, nullptr);
-    EXPECT_FALSE(WasCalled("ShowPurchaseList"));
-    g_purchaseListOpen = 0;
-    // The spell shop takes the study's clicks and closes when it says so.
-    g_spellShopOpen = 1;
-    standin::Answer().spellShopClick = 1;
+    EXPECT_EQ(g_purchaseHighlight, 5);
+    EXPECT_EQ(g_purchaseRowCount, 0);
+    ClosePurchaseList();
+    // The spell shop takes the study's clicks, and one outside the book closes it.
     g_currentScreen = SCR_WIZARDS_STUDY;
+    OpenSpellShop();
+    ASSERT_EQ(g_spellShopOpen, 1);
     ClickScreen(100, 400, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_WIZARDS_STUDY);
-    EXPECT_TRUE(WasCalled("CloseSpellShop"));
-    g_spellShopOpen = 0;
+    EXPECT_EQ(g_spellShopOpen, 0);
     // Elders whose script ran show nothing.
     standin::Answer().scriptTrigger = 2;
     g_currentScreen = SCR_HOUSE_OF_ELDERS;

@@ -17,7 +17,11 @@
 #include "toolkit/ui/recent_names.h"
 #include "town/cards/cards.h"
 #include "town/chars/char_select.h"
+#include "town/chars/equipment.h"
 #include "town/mail/mail.h"
+#include "town/shops/item_shop.h"
+#include "town/shops/spell_shop.h"
+#include "town/tavern/tavern.h"
 #include "world/script/script.h"
 
 namespace {
@@ -33,8 +37,8 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, and the mail's and the card game's since they landed: every other type is
-// recognised and dropped.
+// types themselves, and the mail's, the card game's and the trade's since they landed: every
+// other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -55,9 +59,19 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x71, HandleCardGold},           {0x72, HandleCardBet},
         {0x73, HandleCardDeal},           {0x74, HandleCardRound},
     };
+    // The shops, the equipment screen's item and level answers, the tavern.
+    const Row kTrade[] = {
+        {0x37, HandleResItemBuy},   {0x38, HandleResItemSell}, {0x56, HandleResSpellLearn},
+        {0x57, HandleResSpellSell}, {0x2F, HandleResLevelUp},  {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},   {0x3F, HandleResItemGive}, {0x40, HandleResItemRevoke},
+        {0x17, HandleTavSong},      {0x1B, HandleResTavEntry}, {0x1C, HandleTavCfgBlk},
+        {0x1E, HandleResTavSeat},   {0x1F, HandleTavSit},      {0x20, HandleTavMove},
+        {0x21, HandleTavExit},
+    };
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
-        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards)})
+        for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
+                                 std::span<const Row>(kTrade)})
             for (const Row& row : rows)
                 if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;

@@ -50,8 +50,8 @@ constexpr Step Refuse() { return {Do::Refuse, 0, 0, "tavern refused"}; }
 // Once the character list has faded in: Aldric, the first row, and Play.
 constexpr Step PickCharacter() { return {Do::PickCharacter, 500, 440, "select Aldric"}; }
 
-// The town with every hot spot of its locations, the ones that lead nowhere yet included, F3,
-// and the exit portal.
+// The town with every hot spot of its locations, the ones that lead nowhere yet included (each
+// rack's list and the spell book closed again), F3, and the exit portal.
 const Step kTownRoad[] = {
     PickCharacter(),
     Key(VK_F1, "recent names"),
@@ -86,10 +86,15 @@ const Step kTownRoad[] = {
     Click(270, 20, "town map"),
     Click(100, 100, "wizards' study"),
     Click(450, 200, "spell scrolls"),
+    Key(VK_ESCAPE, "close the list"),
     Click(400, 300, "study shelf"),
+    Key(VK_ESCAPE, "close the list"),
     Click(250, 220, "study shelf"),
+    Key(VK_ESCAPE, "close the list"),
     Click(290, 50, "study shelf"),
+    Key(VK_ESCAPE, "close the list"),
     Click(100, 130, "spell shop"),
+    Click(100, 400, "close the book"),
     Click(100, 400, "town map"),
     Click(50, 400, "guild hall"),
     Click(50, 200, "guild master"),
@@ -104,16 +109,27 @@ const Step kTownRoad[] = {
     Click(300, 460, "town map"),
     Click(100, 290, "black smith"),
     Click(500, 250, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(60, 250, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(120, 200, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(280, 230, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(225, 235, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(350, 250, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(350, 350, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(160, 120, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(240, 150, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(300, 150, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(390, 150, "rack"),
+    Key(VK_ESCAPE, "close the list"),
     Click(300, 460, "town map"),
     Click(340, 420, "pigeon coop"),
     Click(370, 160, "mailbox empty: ok"),
@@ -133,6 +149,8 @@ const Step kTownRoad[] = {
     Click(300, 460, "town map"),
     Click(550, 300, "castle"),
     Click(200, 340, "training ground"),
+    Click(300, 250, "equipment"),
+    Click(370, 450, "exit"),
     Click(550, 250, "statistics"),
     Click(600, 300, "next portrait"),
     Click(370, 300, "previous portrait"),
@@ -192,7 +210,8 @@ const Step kTownRoad[] = {
     Click(350, 400, "exit portal"),
 };
 
-// The two places that lead nowhere yet, each the end of its own road.
+// The place that leads nowhere yet ends its own road; the equipment screen's road goes in and back
+// out.
 const Step kArenaLobbyRoad[] = {
     PickCharacter(),
     Click(200, 460, "arena district"),
@@ -207,6 +226,7 @@ const Step kEquipmentRoad[] = {
     Click(200, 340, "training ground"),
     Click(300, 250, "equipment"),
     Key(VK_F3, "ping"),
+    Click(370, 450, "exit"),
     Key(VK_F12, "quit"),
 };
 

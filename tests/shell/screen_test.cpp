@@ -51,7 +51,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     };
     const Case cases[] = {
         {0, After::Current, false, ""},
-        {1, After::Current, true, "EnterTavern"},
+        {1, After::Current, true, ""},
         {2, After::Current, false, ""},
         {3, After::Current, false, ""},
         {4, After::Current, false, ""},
@@ -66,7 +66,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {13, After::Unchanged, false, ""},
         {14, After::Current, true, ""},
         {15, After::Unchanged, false, ""},
-        {16, After::Current, true, "DrawEquipmentScreen"},
+        {16, After::Current, true, ""},
         {17, After::Unchanged, false, ""},
         {18, After::Current, false, ""},
         {19, After::Current, false, ""},
@@ -103,8 +103,13 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         }
         // Only the pigeon coop shows the arrow instead of the software cursor.
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
-        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY ? 1 : 0);
+        // The arena lobby and the tavern animate in the per-frame work.
+        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY || c.n == SCR_TAVERN ? 1 : 0);
         EXPECT_EQ(g_hoverLabel, nullptr);
+        // The equipment screen's picture takes the item pictures' colours and a grey of its own.
+        if (c.n == SCR_EQUIPMENT) {
+            EXPECT_EQ(Entry(g_workPalette, 198), (std::array<uint8_t, 3>{254, 254, 254}));
+        }
         // The card screens are built by the card game itself.
         if (c.n == SCR_CARD_TABLE) {
             EXPECT_TRUE(CardPicturesLoaded());

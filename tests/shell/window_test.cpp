@@ -20,6 +20,7 @@
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 #include "world/viewer/map_viewer.h"
 
 namespace {
@@ -123,10 +124,10 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_ARENA_BATTLE, VK_F11, kNothing, false, "ArenaKeyDown(122,0)"},
         {SCR_TOWN_MAP, VK_TAB, kNothing, false, ""},
         {SCR_TOWN_MAP, VK_UP, kNothing, false, ""},
-        // Pop-ups first.
+        // Pop-ups first (Escape closes the purchase list and the song menu too).
         {SCR_DUNGEON, VK_ESCAPE, kPurchaseList | kCommentEditor, false,
-         "MapCommentEditorKey(0,-1) ClosePurchaseList(0,0)"},
-        {SCR_DUNGEON, VK_ESCAPE, kSongMenu, false, "CloseSongMenu(1,0)"},
+         "MapCommentEditorKey(0,-1)"},
+        {SCR_DUNGEON, VK_ESCAPE, kSongMenu, false, ""},
         {SCR_DUNGEON, VK_ESCAPE, kChatEntry, false, ""},
         {SCR_TOWN_MAP, VK_RIGHT, kCommentEditor, true, "MapCommentEditorKey(0,-3)"},
         {SCR_TOWN_MAP, VK_LEFT, kCommentEditor, true, "MapCommentEditorKey(0,-2)"},
@@ -150,8 +151,13 @@ TEST_F(WindowTest, KeyTableByScreen) {
         standin::ClearCalls();
         Key(c.vk);
         EXPECT_EQ(Trace(), c.calls);
-        // Escape closes the chat entry; the prompt's edit keys leave it as it was.
+        // Escape closes the chat entry, the purchase list and the song menu; the prompt's edit
+        // keys leave it as it was.
         EXPECT_EQ(ChatEntryIsOpen(), false);
+        if (c.vk == VK_ESCAPE) {
+            EXPECT_EQ(g_purchaseListOpen, 0);
+            EXPECT_EQ(g_songMenuOpen, 0);
+        }
         EXPECT_EQ(g_textPromptOpen != 0, (c.up & kTextPrompt) != 0);
         if (c.ctrl) Send(WM_KEYUP, VK_CONTROL);
         EXPECT_EQ(g_ctrlDown, 0);
@@ -332,7 +338,8 @@ TEST_F(WindowTest, TavernGrantWhileInactiveSwitchesOnReactivation) {
     Send(WM_ACTIVATEAPP, TRUE);
     EXPECT_EQ(g_currentScreen, SCR_TAVERN);
     EXPECT_EQ(g_previousScreen, SCR_TOWN_MAP);
-    EXPECT_TRUE(WasCalled("EnterTavern"));
+    EXPECT_NE(g_textWindow, nullptr); // the tavern's chat box
+    EXPECT_EQ(g_frameWorkOn, 1);
     EXPECT_EQ(GetQueuedMessageCount(), 0); // the waiting text went to the tavern's chat
     EXPECT_EQ(g_inputBlocked, 0);
     EXPECT_EQ(g_pendingScreenSwitch, 0);

@@ -16,6 +16,8 @@ void BattleCastClick(int x, int y) { Record("BattleCastClick", x, y); }
 void BattleScreenClick(int x, int y) { Record("BattleScreenClick", x, y); }
 void BattleFrame() { Record("BattleFrame"); }
 void SetAllCanColours() { Record("SetAllCanColours"); }
+void EnterBattleScreen() { Record("EnterBattleScreen"); }
+void DrawPartyPanel(int panel, int show) { Record("DrawPartyPanel", panel, show); }
 void RegisterBattleHostMessages() {}
 
 int32_t g_chosenTeam = -1;
@@ -37,4 +39,5 @@ void ClearTeamChoicePlayers() { Record("ClearTeamChoicePlayers"); }
 void DrawTeamChoiceScreen() { Record("DrawTeamChoiceScreen"); }
 void TeamChoiceClick(int x, int y) { Record("TeamChoiceClick", x, y); }
 void DrawMatchResult() { Record("DrawMatchResult"); }
+void ReenterArenaScreen() { Record("ReenterArenaScreen"); }
 void RegisterArenaHostMessages() {}

@@ -22,9 +22,7 @@ void OnCall(std::function<void(const Call&)> observer);
 
 // The answers.
 struct Answers {
-    int spellShopClick = 0; // 1: the click closes the spell shop
-    int tavernClick = 0;    // 1: the click leaves the tavern
-    int scriptTrigger = 0;  // RunScriptTrigger's result
+    int scriptTrigger = 0; // RunScriptTrigger's result
     bool battleSpellListOpen = false;
     bool arenaSpellListOpen = false;
 };

@@ -22,6 +22,8 @@ void AmbientSoundTick() { Record("AmbientSoundTick"); }
 void ClearDrawnUserPositions() { Record("ClearDrawnUserPositions"); }
 void RedrawAutomapUsers() { Record("RedrawAutomapUsers"); }
 void DumpUserPartyTable() { Record("DumpUserPartyTable"); }
+void ReturnToDungeonScreen() { Record("ReturnToDungeonScreen"); }
+void DrawDungeonPartySlot(int n, int flush) { Record("DrawDungeonPartySlot", n, flush); }
 void RegisterDungeonHostMessages() {}
 
 int RunScriptTrigger(int, int, int, int event, int argument) {

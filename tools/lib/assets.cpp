@@ -11,6 +11,7 @@ void BuildAllAssets(AssetSet& set) {
     AddCharsAssets(set);
     AddWorldAssets(set);
     AddDungeonAssets(set);
+    AddTradeAssets(set); // after the graphics: its equipment and tavern pictures replace theirs
     AddCardsAssets(set);
     AddWallSetAssets(set);
     AddViewerAssets(set);

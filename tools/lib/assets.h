@@ -43,6 +43,7 @@ void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound a
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
 void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
+void AddTradeAssets(AssetSet& set);    // spell book, pointing hands, equipment screen, taverns
 void AddCardsAssets(AssetSet& set);    // the gambling hall, the card lobby, cards and suit marks
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
 void AddViewerAssets(AssetSet& set);   // the map viewer's hall

@@ -137,6 +137,15 @@ void EndCursorOverlay() {
     g_overlayActive = false;
 }
 
+void PasteToDisplay(int minx, int maxx, int miny, int maxy) {
+    minx = std::max(minx, 0), miny = std::max(miny, 0);
+    maxx = std::min(maxx, 639), maxy = std::min(maxy, 479);
+    if (minx > maxx || miny > maxy) return;
+    BeginCursorOverlay();
+    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
+    EndCursorOverlay();
+}
+
 const std::array<uint8_t, kCursorSize * kCursorSize>& MouseCursorImage() { return g_cursorImage; }
 
 void ClearMouseRegions() {

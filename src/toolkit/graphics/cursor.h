@@ -26,6 +26,9 @@ void GetMousePosition(int* x, int* y);
 void ShutdownMouseCursor();
 void BeginCursorOverlay();
 void EndCursorOverlay();
+// Columns minx..maxx and rows miny..maxy of the buffer to the same place on the display, inside
+// the cursor bracket; what lies off the screen is left out.
+void PasteToDisplay(int minx, int maxx, int miny, int maxy);
 // The 32 x 32 cursor picture in the kit's image order (for tests).
 const std::array<uint8_t, kCursorSize * kCursorSize>& MouseCursorImage();
 

@@ -47,12 +47,6 @@ void ReleaseScratch() {
     if (!g_textPromptOpen && !g_noticeBoxOpen) FreeScratchBuffer();
 }
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
 void PrintShadowedCentred(const char* text, int x, int y) {
     const int n = static_cast<int>(std::strlen(text));
     fg_setcolor(0);
@@ -97,7 +91,7 @@ void OpenTextPrompt(char* buffer, const char* promptText, int maxLength) {
     PrintShadowedCentred(g_prompt.promptText, 319, 229);
     g_prompt.caretTimer = 500;
     fg_justify(-1, -1);
-    Paste(209, 429, 199, 279);
+    PasteToDisplay(209, 429, 199, 279);
     g_textPromptOpen = 1;
 }
 
@@ -126,7 +120,7 @@ void TextPromptKey(int ch, int editKey) {
         ReleaseScratch();
         PostMessage(g_mainWindow, WM_TEXT_PROMPT_DONE, 0, 0);
     }
-    Paste(209, 429, 199, 279);
+    PasteToDisplay(209, 429, 199, 279);
 }
 
 void DrawTextPromptField() {
@@ -145,7 +139,7 @@ void BlinkTextPromptCaret() {
     DrawPromptCaret(g_prompt.caretDrawn ? 0 : 255);
     g_prompt.caretTimer = 500;
     g_prompt.caretDrawn = !g_prompt.caretDrawn;
-    Paste(g_prompt.caretX, g_prompt.caretX + 4, 241, 249);
+    PasteToDisplay(g_prompt.caretX, g_prompt.caretX + 4, 241, 249);
 }
 
 int TextPromptTextX() { return g_prompt.x0; }
@@ -162,7 +156,7 @@ void ShowNoticeBox(const char* line1, const char* line2) {
     PrintShadowedCentred(line2 != nullptr ? line2 : "", 319, 253);
     fg_justify(-1, -1);
     g_noticeBoxOpen = 1;
-    Paste(169, 469, 199, 279);
+    PasteToDisplay(169, 469, 199, 279);
 }
 
 void ShowPressAnyKeyNotice(const char* text) {
@@ -175,7 +169,7 @@ void CloseNoticeBox() {
     if (g_scratchBuffer == nullptr) return;
     fg_move(kNoticeX, kNoticeY);
     fg_putimage(g_scratchBuffer + kNoticeOffset, kNoticeW, kNoticeH);
-    Paste(169, 469, 199, 279);
+    PasteToDisplay(169, 469, 199, 279);
     ShowMouseCursor(1);
     ReleaseScratch();
 }

@@ -83,6 +83,12 @@ void WinPrintText(HFONT font, const char* text, int count) {
     FgSurfaceReleaseDC(dc);
 }
 
+void PrintSmallText(int x, int y, int colour, const char* text) {
+    fg_setcolor(colour);
+    fg_move(x, y);
+    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
+}
+
 void GetTextExtent(HFONT font, const char* text, int count, SIZE* size) {
     TEXTMETRIC tm;
     if (!size || !GetFontMetrics(font, &tm)) return;

@@ -28,6 +28,8 @@ void InitFontsAndTooltips();
 // Prints the first count bytes (stopping at a terminating zero) at the kit's graphics position,
 // in its colour and justification. A count of 0 prints nothing.
 void WinPrintText(HFONT font, const char* text, int count);
+// The whole text in g_fontSmall and one colour at (x, y), placed by the kit's justification.
+void PrintSmallText(int x, int y, int colour, const char* text);
 // Width and cell height of the first count bytes; a null font leaves size as it was.
 void GetTextExtent(HFONT font, const char* text, int count, SIZE* size);
 // The width alone; a negative count measures the whole string.

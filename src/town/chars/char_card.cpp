@@ -16,18 +16,6 @@ namespace {
 
 constexpr int kCaption = 251, kValue = 255;
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PrintSmall(int x, int y, int colour, const char* text) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
-}
-
 } // namespace
 
 void DrawCaptionTab(int16_t x, int16_t y, int16_t w, const char* text) {
@@ -46,8 +34,8 @@ void DrawCaptionTab(int16_t x, int16_t y, int16_t w, const char* text) {
     }
     fg_setcolor(252);
     fg_rect(x + 2, x + w + 4, y - 11, y - 2);
-    PrintSmall(x + 4, y, 0, text);
-    PrintSmall(x + 3, y - 1, g_captionColour, text);
+    PrintSmallText(x + 4, y, 0, text);
+    PrintSmallText(x + 3, y - 1, g_captionColour, text);
 }
 
 int GetNameColor(int charClass) {
@@ -159,21 +147,21 @@ void DrawCharacterPortrait(int portrait, int female, int memberKind) {
     fg_move(340, 6);
     ShowPcxResource(picture, 3, g_portraitArchive);
     DrawBevelBox(339, 635, 5, 281, 253, 252, 254);
-    if (const char* line = MembershipLine(memberKind)) PrintSmall(344, 20, 251, line);
+    if (const char* line = MembershipLine(memberKind)) PrintSmallText(344, 20, 251, line);
 }
 
 void RedrawCharacterPortrait() {
     fg_setcolor(0);
     fg_rect(341, 633, 7, 279);
-    Paste(339, 635, 5, 281);
+    PasteToDisplay(339, 635, 5, 281);
     DrawCharacterPortrait(g_ownChar.portrait, g_ownChar.gender, g_ownChar.memberKind);
     fg_setdacs(51, 190, g_workPalette.data() + 51 * 3);
-    Paste(339, 635, 5, 281);
+    PasteToDisplay(339, 635, 5, 281);
 }
 
 void DrawBodyPicker() {
     fg_justify(0, -1);
-    PrintSmall(490, 314, 251, "Body");
+    PrintSmallText(490, 314, 251, "Body");
     fg_justify(-1, -1);
     fg_move(355, 291);
     ShowPcxResource("ARROW.PCX", 3, g_gen2Archive);
@@ -197,7 +185,7 @@ void DrawStatisticsScreen() {
     fg_rect(135, 195, 207, 242);
     DrawBevelBox(135, 195, 207, 242, 253, 252, 254);
     fg_justify(0, -1);
-    PrintSmall(166, 227, 0, "Exit");
-    PrintSmall(165, 226, 251, "Exit");
+    PrintSmallText(166, 227, 0, "Exit");
+    PrintSmallText(165, 226, 251, "Exit");
     fg_justify(-1, -1);
 }

@@ -21,7 +21,7 @@
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/util/util.h"
-#include "world/dungeon/dungeon.h"
+#include "town/chars/equipment.h"
 #include "world/files/map_store.h"
 
 std::vector<char> g_charList;
@@ -84,13 +84,7 @@ constexpr const char* kClassNames[] = {"Warrior", "Questor",  "Scout",
                                        "Brigand", "War Mage", "Mystic"};
 constexpr const char* kGenderNames[] = {"Male", "Female"};
 
-void Paste(int minx, int maxx, int miny, int maxy) {
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PastePanel() { Paste(kPanelLeft, kPanelRight, kPanelTop, kPanelBottom); }
+void PastePanel() { PasteToDisplay(kPanelLeft, kPanelRight, kPanelTop, kPanelBottom); }
 
 void ClearPanel() {
     fg_setcolor(0);
@@ -229,7 +223,9 @@ void DrawListRow(const ChoiceList& list, int row, bool lit) {
     PrintCentred(g_fontSmall, 319, y, 255, list.names[row]);
 }
 
-void PasteArea(const Area& a) { Paste(a.left, a.left + a.width - 1, a.top, a.top + a.height - 1); }
+void PasteArea(const Area& a) {
+    PasteToDisplay(a.left, a.left + a.width - 1, a.top, a.top + a.height - 1);
+}
 
 void ShowList(ChoiceList& list, int32_t* choice) {
     list.choice = choice;
@@ -281,14 +277,15 @@ void DrawAxeTick() {
     if (g_charHighlight != g_axeRowDrawn) {
         fg_setcolor(0);
         fg_rect(g_axeX, g_axeX + kAxeSize - 1, 131 + 30 * g_axeRowDrawn, 160 + 30 * g_axeRowDrawn);
-        Paste(g_axeX, g_axeX + kAxeSize - 1, 131 + 30 * g_axeRowDrawn, 160 + 30 * g_axeRowDrawn);
+        PasteToDisplay(g_axeX, g_axeX + kAxeSize - 1, 131 + 30 * g_axeRowDrawn,
+                       160 + 30 * g_axeRowDrawn);
         g_axeX = AxeXFor(g_charHighlight);
         g_axeRowDrawn = g_charHighlight;
     }
     const int y = 160 + 30 * g_charHighlight;
     fg_move(g_axeX, y);
     fg_putimage(g_pictures->axe.data() + g_axeFrame * kAxeSize * kAxeSize, kAxeSize, kAxeSize);
-    Paste(g_axeX, g_axeX + kAxeSize - 1, y - kAxeSize + 1, y);
+    PasteToDisplay(g_axeX, g_axeX + kAxeSize - 1, y - kAxeSize + 1, y);
     g_axeFrame = (g_axeFrame + 1) % kAxeFrames;
 }
 
@@ -300,8 +297,8 @@ void DrawFlameTick() {
     fg_move(134, 200);
     fg_revimage(g_pictures->flames.data() + ((g_flameFrame + 8) % kFlameFrames) * frameBytes,
                 kFlameWidth, kFlameHeight);
-    Paste(445, 445 + kFlameWidth - 1, 200 - kFlameHeight + 1, 200);
-    Paste(134, 134 + kFlameWidth - 1, 200 - kFlameHeight + 1, 200);
+    PasteToDisplay(445, 445 + kFlameWidth - 1, 200 - kFlameHeight + 1, 200);
+    PasteToDisplay(134, 134 + kFlameWidth - 1, 200 - kFlameHeight + 1, 200);
     g_flameFrame = (g_flameFrame + 1) % kFlameFrames;
 }
 
@@ -368,7 +365,7 @@ void CharSelectScreenInit() {
     g_tickCountdown = kTickMs;
     DrawCharacterList();
     FadeToBlack(5);
-    Paste(0, 639, 0, 479);
+    PasteToDisplay(0, 639, 0, 479);
     ShowMouseCursor(1);
     g_frameWorkOn = 1;
 }
@@ -432,7 +429,7 @@ void DrawCharSelectButton(int button, int highlighted) {
                                     : g_pictures->normal[static_cast<size_t>(button)];
     fg_move(place.x, place.y);
     fg_putimage(image.data(), place.width, place.height);
-    Paste(place.x, place.x + place.width - 1, place.y - place.height + 1, place.y);
+    PasteToDisplay(place.x, place.x + place.width - 1, place.y - place.height + 1, place.y);
 }
 
 void CharSelectMouseMove(int x, int y) {
@@ -610,18 +607,18 @@ void HandleResCharSelect(const uint8_t* payload, int length) {
     CharSelectConfirmed();
 }
 
-void HandleCharRefresh(const uint8_t* payload, int length) {
-    AcceptCharRefresh(payload, length);
-    // The dungeon and battle screens redraw the own party slot from here.
-    RedrawOwnPartySlot();
-}
-
 void RegisterCharsHostMessages() {
-    static constexpr std::array<HostMessageClaim, 4> kClaims{{
+    // The character's records and the equipment screen's item and level answers.
+    static constexpr std::array<HostMessageClaim, 9> kClaims{{
         {0x28, HandleResCharList},
         {0x29, HandleResCharSelect},
         {0x2B, HandleResCharCreate},
+        {0x2F, HandleResLevelUp},
+        {0x36, HandleResItemMove},
+        {0x3B, HandleResItemUse},
         {0x3E, HandleCharRefresh},
+        {0x3F, HandleResItemGive},
+        {0x40, HandleResItemRevoke},
     }};
     ClaimHostMessages(kClaims);
 }

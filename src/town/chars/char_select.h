@@ -85,10 +85,10 @@ void HandleResCharList(const uint8_t* payload, int length);
 void HandleResCharCreate(const uint8_t* payload, int length);
 // After the record of a selection answer was taken: back to the screen the list was asked from.
 void CharSelectConfirmed();
-// The selection answer (its record's exact length checked) and a fresh copy of the own record.
+// The selection answer (its record's exact length checked).
 void HandleResCharSelect(const uint8_t* payload, int length);
-void HandleCharRefresh(const uint8_t* payload, int length);
-// ResCharList, ResCharSelect, ResCharCreate and CharRefresh.
+// ResCharList, ResCharSelect, ResCharCreate, and the records the equipment screen's answers
+// change (town/chars/equipment.h): CharRefresh, item moves, uses, gifts, revokes and levels.
 void RegisterCharsHostMessages();
 
 // Names of the race, class and gender codes; "" for a code outside the table.

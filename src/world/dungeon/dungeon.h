@@ -132,14 +132,15 @@ int EncounterRate(int levelNumber);
 // The ambient sound effects, by index 0..11.
 extern const std::array<const char*, 12> g_ambientSounds;
 
-// ---- What the shell and the town call besides
-// ----------------------------------------------------
+// ---- What the shell and the town call besides -------------------------------------------------
 
 // The other users' markers on the automap: forgotten (they are drawn anew with
 // RedrawAutomapUsers).
 void ClearDrawnUserPositions();
 // The debug listing of the user table (a key of the dungeon screen).
 void DumpUserPartyTable();
+// Redraws party slot n (0 to 5) of the dungeon screen's panel; with flush it reaches the display.
+void DrawDungeonPartySlot(int n, int flush);
 // Redraws the own party slot when the dungeon screen is up (a refreshed character record).
 void RedrawOwnPartySlot();
 // The dungeon's host messages: the other users, the explored map's shared walls, the parties,

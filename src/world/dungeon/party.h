@@ -134,6 +134,3 @@ void HandlePtyText(const uint8_t* payload, int length);
 
 // The refusals of a join, by the host's reason.
 const char* JoinRefusalText(int reason);
-
-// ---- The equipment screen's way back (screen 16), which a party's death takes first -----------
-void LeaveEquipScreen();

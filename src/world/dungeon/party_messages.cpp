@@ -16,6 +16,7 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/chat_entry.h"
 #include "toolkit/ui/game_message.h"
+#include "town/chars/equipment.h"
 #include "world/dungeon/char_sheet.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"

@@ -36,13 +36,3 @@ public:
 private:
     int minx_ = 0, maxx_ = 0, miny_ = 0, maxy_ = 0;
 };
-
-// Copies a rectangle of the buffer to the same place on the display, inside the cursor bracket.
-inline void PasteToDisplay(int minx, int maxx, int miny, int maxy) {
-    minx = std::max(minx, 0), miny = std::max(miny, 0);
-    maxx = std::min(maxx, 639), maxy = std::min(maxy, 479);
-    if (minx > maxx || miny > maxy) return;
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}

@@ -11,6 +11,7 @@
 #include "toolkit/audio/sound.h"
 #include "toolkit/ui/game_message.h"
 #include "toolkit/util/util.h"
+#include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/explored_map.h"

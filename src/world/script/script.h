@@ -145,6 +145,3 @@ void RegisterScriptHostMessages();
 // ---- The conversation screen (screen 24), as the screen manager and the clicks reach it -------
 void DrawNpcScreen();
 void NpcScreenClick(int x, int y);
-
-// The tavern a script sends the player to (provided by the tavern).
-void EnterWaywardTavern(int tavern);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/kit/fg.h"
+#include "toolkit/graphics/cursor.h"
 #include "toolkit/ui/popups.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/widgets.h"
@@ -12,7 +13,6 @@
 #include "world/files/map_comments.h"
 #include "world/viewer/map_comments_draw.h"
 #include "world/viewer/map_viewer.h"
-#include "world/viewer/viewer_draw.h"
 
 int32_t g_commentEditorOpen = 0;
 CommentEditor g_commentEditor;
@@ -97,8 +97,8 @@ void DrawSwatches() {
 }
 
 void PrintShadowed(const char* text, int x, int y) {
-    PrintSmall(text, 0, x + 1, y + 1);
-    PrintSmall(text, 251, x, y);
+    PrintSmallText(x + 1, y + 1, 0, text);
+    PrintSmallText(x, y, 251, text);
 }
 
 void Insert(CommentEditor& e, char ch) {
@@ -171,7 +171,7 @@ void OpenMapCommentEditor(int comment, int anchorX, int anchorY) {
     e.blinkCounter = kBlinkMs;
     DrawEditorBox();
     g_commentEditorOpen = 1;
-    PasteRect(kBoxX, kBoxX + kBoxW - 1, kBoxBottom - kBoxH + 1, kBoxBottom);
+    PasteToDisplay(kBoxX, kBoxX + kBoxW - 1, kBoxBottom - kBoxH + 1, kBoxBottom);
 }
 
 void RedrawMapCommentEditor() {
@@ -193,7 +193,7 @@ void ShutMapCommentEditor(int mode) {
     if (mode == 1 || mode == 2) {
         RedrawMapViewerComments();
     } else {
-        PasteRect(kBoxX, kBoxX + kBoxW - 1, kBoxBottom - kBoxH + 1, kBoxBottom);
+        PasteToDisplay(kBoxX, kBoxX + kBoxW - 1, kBoxBottom - kBoxH + 1, kBoxBottom);
     }
 }
 
@@ -204,7 +204,7 @@ void MapCommentEditorClick(int x, int y) {
         if (x >= SwatchX(i) && x <= SwatchX(i) + 20 && y >= kSwatchY && y <= kSwatchY + 20) {
             e.colour = i;
             DrawSwatches();
-            PasteRect(52, 209, 199, 231);
+            PasteToDisplay(52, 209, 199, 231);
             return;
         }
     if (y < 204 || y > 225) return;
@@ -266,7 +266,7 @@ void MapCommentEditorKey(int ch, int key) {
         e.caret = caret;
     }
     DrawField();
-    PasteRect(55, 425, 160, 179);
+    PasteToDisplay(55, 425, 160, 179);
 }
 
 void BlinkMapCommentCaret() {
@@ -283,5 +283,5 @@ void BlinkMapCommentCaret() {
         }
     }
     e.caretShown = !e.caretShown;
-    PasteRect(e.caretX, e.caretX, kCaretBottom - 7, kCaretBottom);
+    PasteToDisplay(e.caretX, e.caretX, kCaretBottom - 7, kCaretBottom);
 }

@@ -22,7 +22,6 @@
 #include "world/files/game_module.h"
 #include "world/files/map_store.h"
 #include "world/viewer/map_comments_draw.h"
-#include "world/viewer/viewer_draw.h"
 
 FsmapTable g_fsmap;
 int32_t g_shownMap = 0;
@@ -90,7 +89,7 @@ void TurnPage(bool forward, bool ten) {
 void ToggleUnknownSquares() {
     g_showUnknownSquares = g_showUnknownSquares ? 0 : 1;
     DrawCheckBox();
-    PasteRect(599, 619, 365, 385);
+    PasteToDisplay(599, 619, 365, 385);
     RestoreMapArea();
     DrawMapViewerMap(1);
 }
@@ -105,7 +104,7 @@ void DrawDragOutline() {
 void XorDragOutline() {
     const CommentDrag& d = g_commentDrag;
     DrawDragOutline();
-    PasteRect(d.x, d.x + d.width, d.y - 11, d.y);
+    PasteToDisplay(d.x, d.x + d.width, d.y - 11, d.y);
 }
 
 void EndDrag() {
@@ -125,23 +124,6 @@ void LeaveViewer() {
 }
 
 } // namespace
-
-void PasteRect(int minx, int maxx, int miny, int maxy) {
-    minx = std::max(minx, 0);
-    miny = std::max(miny, 0);
-    maxx = std::min(maxx, 639);
-    maxy = std::min(maxy, 479);
-    if (minx > maxx || miny > maxy) return;
-    BeginCursorOverlay();
-    fg_vbpaste(minx, maxx, miny, maxy, minx, maxy);
-    EndCursorOverlay();
-}
-
-void PrintSmall(const char* text, int colour, int x, int y) {
-    fg_setcolor(colour);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, static_cast<int>(std::strlen(text)));
-}
 
 int BuildFsmapTable() {
     FsmapTable& t = g_fsmap;
@@ -267,16 +249,16 @@ void DrawMapViewerScreen(int paste) {
     fg_move(579, 429);
     fg_flpimage(g_arrowImage.data(), kArrowW, kArrowH);
     fg_justify(-1, -1);
-    PrintSmall("Show Unknown Squares:", 251, 473, 380);
-    PrintSmall("Previous", 251, 485, 444);
-    PrintSmall("Next", 251, 590, 444);
+    PrintSmallText(473, 380, 251, "Show Unknown Squares:");
+    PrintSmallText(485, 444, 251, "Previous");
+    PrintSmallText(590, 444, 251, "Next");
     DrawCheckBox();
     DrawButton("Exit", 534, 401, 30);
     // Drawn anew while a drag or the editor is up (the window came back to the front): they
     // stay on it.
     if (g_commentDrag.comment >= 0) DrawDragOutline();
     RedrawMapCommentEditor();
-    if (paste) PasteRect(0, 639, 0, 479);
+    if (paste) PasteToDisplay(0, 639, 0, 479);
 }
 
 void DrawMapViewerMap(int paste) {
@@ -294,21 +276,21 @@ void DrawMapViewerMap(int paste) {
 
     const std::array<char, 64> title = LevelCaption(g_shownMap);
     fg_justify(0, -1);
-    PrintSmall(title.data(), 0, 238, 477);
-    PrintSmall(title.data(), 251, 236, 475);
+    PrintSmallText(238, 477, 0, title.data());
+    PrintSmallText(236, 475, 251, title.data());
     RestoreScreenRect(465, 479, 175, 25);
     char count[64];
     std::snprintf(count, sizeof count, "Character Map # %i of %i.", g_fsmap.index + 1,
                   g_fsmap.count);
-    PrintSmall(count, 251, 550, 470);
+    PrintSmallText(550, 470, 251, count);
     fg_justify(-1, -1);
 
     GrabScreen(g_mapOnlyScreen.empty() ? nullptr : g_mapOnlyScreen.data());
     DrawMapComments(g_shownMap, 0);
     if (paste) {
-        PasteRect(0, 464, 0, 479);
+        PasteToDisplay(0, 464, 0, 479);
         // The count line lies beside the map area and changes with the page too.
-        PasteRect(465, 639, 455, 479);
+        PasteToDisplay(465, 639, 455, 479);
     }
 }
 

@@ -257,7 +257,18 @@ TEST_F(Interpreter, Opcodes) {
              EXPECT_EQ(g_battleMonsterGroup, -1);
              EXPECT_EQ(g_battleEncounter, 77);
          }},
-        {"34 the tavern", Code(ScriptAsm().Tavern(3)), kExecEnd},
+        // The dungeon is left for the Wayward Tavern's entry, and waits for the tavern.
+        {"34 the tavern",
+         Code(ScriptAsm().Tavern(3)),
+         kExecEnd,
+         {{0x10, 0, 0, 0, 0}, {0x1A, 0, 0, 0, 0, 3}},
+         nullptr,
+         [] {
+             EXPECT_EQ(g_pendingContinuation, kContinueTavern);
+             EXPECT_EQ(g_pendingScreenSwitch, 1);
+             g_pendingScreenSwitch = 0;
+             g_inputBlocked = 0;
+         }},
         {"35 sets and reports", Code(ScriptAsm().ReportSetFlag(5)), kExecEnd, {flagOn5}},
         {"39 asks for an item", Code(ScriptAsm().GiveItem(16)), kExecEnd, {{0x3F, 16, 0}}},
         {"40 takes an item",
