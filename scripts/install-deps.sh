@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang clang-format-14 libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libsdl2-dev libfluidsynth-dev libfreetype-dev libfontconfig-dev
+  libgtk-3-dev libx11-dev libxext-dev libsdl2-dev libfluidsynth-dev libfreetype-dev libfontconfig-dev
   fonts-liberation2 timgm6mb-soundfont
   libsecret-1-dev libsodium-dev gnome-keyring dbus-daemon dbus-bin dbus-x11 libsecret-tools
   xvfb xauth imagemagick netpbm

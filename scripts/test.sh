@@ -27,15 +27,17 @@ start_printer() {
   else
     echo "Out $out" | "${sudo_cmd[@]}" tee -a "$conf" >/dev/null
   fi
-  if ! lpstat -r >/dev/null 2>&1; then
+  # lpstat answers 0 whether or not the scheduler runs: only its words tell.
+  scheduler_up() { lpstat -r 2>/dev/null | grep -qx 'scheduler is running'; }
+  if ! scheduler_up; then
     "${sudo_cmd[@]}" cupsd
   fi
   for _ in $(seq 1 100); do
-    lpstat -r >/dev/null 2>&1 && break
+    scheduler_up && break
     sleep 0.1
   done
   "${sudo_cmd[@]}" lpadmin -p MorvandelPDF -E -v cups-pdf:/ \
-    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftops 2>/dev/null
+    -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd -o pdftops-renderer-default=pdftops
   export MV_CUPS_PDF_QUEUE=MorvandelPDF MV_CUPS_PDF_DIR=$out MV_REQUIRE_PRINTER=1
 }
 

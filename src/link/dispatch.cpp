@@ -23,7 +23,7 @@ constexpr HostMessageType kTypes[] = {
     {0x02, "TextMsg", "TextMsg", D::Both, 3, false},
     {0x0F, "PlrEnter", "PlrEnter", D::Both, 33, false},
     {0x10, "PlrLeave", "PlrLeave", D::Both, 3, false},
-    {0x17, "TavSong", "TavSong", D::Both, 2, false},
+    {0x17, "TavSong", "TavSong", D::Both, 3, false}, // the name at least its NUL
     {0x1A, "TavEntry", nullptr, D::ToHost, 0, false},
     {0x1B, nullptr, "ResTavEntry", D::FromHost, 3, false}, // admitted: 778
     {0x1C, nullptr, "TavCfgBlk", D::FromHost, 776, false},

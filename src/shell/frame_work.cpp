@@ -166,7 +166,7 @@ void RunFrameWork() {
     }
 
     if (g_paletteCycling && g_currentScreen != SCR_DUNGEON && Elapsed(g_cycleTimer)) {
-        g_cycleTimer.counter = 1;
+        g_cycleTimer.counter = kPaletteCycleMs;
         CyclePalette();
     }
 }

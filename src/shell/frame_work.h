@@ -13,5 +13,9 @@ extern const std::array<const char*, 79> g_tavernChatter;
 // One-shot countdowns on the process clock (ClockTimerElapsed): a positive counter arms one.
 extern ClockPair g_chatterTimer;
 extern ClockPair g_cycleTimer;
+// The palette cycling's step: one per frame of a 60 Hz display. Each step repaints the whole
+// screen; the loop sleeps until deadlines, so a shorter step would repaint for frames the
+// display never shows (1 ms: a thousand times a second).
+inline constexpr int32_t kPaletteCycleMs = 17;
 
 void RunFrameWork();

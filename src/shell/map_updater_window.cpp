@@ -17,26 +17,28 @@ const ControlTemplate kMapUpdaterControls[] = {
 
 } // namespace
 
+HWND g_mapUpdaterWindow = nullptr;
+
 const DialogTemplate kMapUpdaterTemplate{"IDD_DIALOG2", "Morvandel Maintenance Updater", 331, 135,
                                          kMapUpdaterControls};
 
 INT_PTR MapUpdaterDlgProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 void ShowMapUpdaterDialog() {
-    g_connectDialog =
+    g_mapUpdaterWindow =
         CreateDialogParam(g_instance, kMapUpdaterTemplate, nullptr, MapUpdaterDlgProc, 0);
-    if (g_connectDialog) ShowWindow(g_connectDialog, g_showCommand ? g_showCommand : SW_SHOW);
+    if (g_mapUpdaterWindow) ShowWindow(g_mapUpdaterWindow, g_showCommand ? g_showCommand : SW_SHOW);
     PumpMessages();
 }
 
 void SetMapUpdaterLine(int line, const char* text) {
-    if (g_connectDialog && line >= 0 && line <= 4)
-        SetDlgItemText(g_connectDialog,
+    if (g_mapUpdaterWindow && line >= 0 && line <= 4)
+        SetDlgItemText(g_mapUpdaterWindow,
                        line == 0 ? IDC_UPDATER_HEADER : IDC_UPDATER_LINE1 + line - 1, text);
     PumpMessages();
 }
 
 void ShutMapUpdaterDialog() {
-    if (g_connectDialog && IsWindow(g_connectDialog)) EndDialog(g_connectDialog, 0);
-    g_connectDialog = nullptr;
+    if (g_mapUpdaterWindow && IsWindow(g_mapUpdaterWindow)) EndDialog(g_mapUpdaterWindow, 0);
+    g_mapUpdaterWindow = nullptr;
 }

@@ -26,7 +26,7 @@ void ShellSaveMapIfInDungeon() {
 void ShellQuitGame() {
     if (!g_mainWindow || !IsWindow(g_mainWindow)) {
         // Before the game window exists a fatal text belongs to the connecting dialog, which
-        // shows it and ends the start.
+        // shows it and ends the start; before that dialog, WinMain shows it and ends.
         if (g_connectDialog && IsWindow(g_connectDialog)) {
             const char* text =
                 g_exitMessage ? g_exitMessage : "The Morvandel network socket closed unexectedly.";

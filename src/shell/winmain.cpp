@@ -234,6 +234,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int showCommand) {
     g_showCommand = showCommand;
 
     RunMapFileUpdater(kMapUpdaterWindow);
+    // A fatal text of the map store ends the start here, as every failure before the window.
+    if (g_exitMessage) {
+        StopBox(g_exitMessage, "Morvandel");
+        return 0;
+    }
     LoadRegistrySettings();
 
     const char* cmd = commandLine ? commandLine : "";

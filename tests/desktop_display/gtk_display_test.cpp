@@ -52,6 +52,22 @@ TEST_F(GtkDisplayTest, PasteAndFadeReachTheWindowScaledAndCentred) {
     FadeFromBlack(1, palette.data());
     EXPECT_EQ(at(0, 0), 0x0A141Eu);
     EXPECT_EQ(at(105, 205), 0x0000FFu);
+
+    // A small rectangle, as the character list's flames paste theirs: with nothing over the
+    // image it goes to the window as a shared-memory image, scaled, and only it changes.
+    fg_setcolor(1);
+    fg_rect(300, 360, 100, 174);
+    fg_vbpaste(300, 360, 100, 174, 300, 174);
+    EXPECT_TRUE(window.Display().PresentedThroughSharedMemory());
+    EXPECT_EQ(at(300, 100), 0x0A141Eu);
+    EXPECT_EQ(window.ReadPixel(m.offsetX + 360 * 2 + 1, m.offsetY + 174 * 2 + 1), 0x0A141Eu);
+    EXPECT_EQ(at(361, 174), 0x0A141Eu); // the page's colour 1 from before
+    fg_setcolor(2);
+    fg_rect(301, 301, 101, 101);
+    fg_vbpaste(301, 301, 101, 101, 301, 101);
+    EXPECT_EQ(at(301, 101), 0x0000FFu);
+    EXPECT_EQ(at(302, 101), 0x0A141Eu);
+    EXPECT_EQ(at(105, 205), 0x0000FFu);
     kit::SetDisplayBackend(nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -11,53 +12,70 @@
 
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "host/host_messages.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Minimum inbound lengths, from the layouts of the host's messages (type byte included).
-// 0 marks a type the client only sends.
-struct LengthRule {
+// Every type code with its direction, as the message table gives them (B both, C the client
+// only sends it, H the host only sends it).
+constexpr auto B = HostDirection::Both, C = HostDirection::ToHost, H = HostDirection::FromHost;
+struct CodeRow {
     uint8_t code;
-    uint16_t min;
+    HostDirection direction;
 };
-const LengthRule kRules[] = {
-    {0x00, 7},  {0x01, 2},   {0x02, 3},   {0x0F, 33}, {0x10, 3},    {0x17, 2},  {0x1A, 0},
-    {0x1B, 3},  {0x1C, 776}, {0x1D, 0},   {0x1E, 2},  {0x1F, 30},   {0x20, 4},  {0x21, 3},
-    {0x26, 0},  {0x27, 2},   {0x28, 2},   {0x29, 1},  {0x2A, 0},    {0x2B, 2},  {0x2D, 0},
-    {0x2F, 6},  {0x30, 0},   {0x32, 0},   {0x33, 0},  {0x34, 9},    {0x36, 2},  {0x37, 5},
-    {0x38, 6},  {0x39, 2},   {0x3B, 2},   {0x3C, 0},  {0x3E, 1445}, {0x3F, 5},  {0x40, 5},
-    {0x41, 3},  {0x42, 3},   {0x43, 22},  {0x44, 5},  {0x45, 1},    {0x46, 3},  {0x47, 7},
-    {0x48, 64}, {0x49, 9},   {0x4B, 0},   {0x4C, 43}, {0x4D, 16},   {0x4E, 8},  {0x4F, 3},
-    {0x50, 2},  {0x51, 1},   {0x52, 11},  {0x53, 4},  {0x54, 5},    {0x55, 0},  {0x56, 2},
-    {0x57, 2},  {0x58, 21},  {0x59, 2},   {0x5A, 2},  {0x5B, 7},    {0x5C, 1},  {0x5D, 21},
-    {0x5E, 0},  {0x5F, 0},   {0x60, 33},  {0x61, 6},  {0x62, 5},    {0x64, 0},  {0x65, 0},
-    {0x66, 6},  {0x67, 6},   {0x68, 23},  {0x69, 3},  {0x6A, 3},    {0x6B, 27}, {0x6C, 7},
-    {0x6D, 0},  {0x6E, 25},  {0x6F, 2},   {0x70, 11}, {0x71, 5},    {0x72, 7},  {0x73, 9},
-    {0x74, 1},  {0x76, 188}, {0x77, 4},   {0x78, 2},  {0x79, 7},    {0x7A, 2},  {0x7B, 7},
-    {0x7C, 4},  {0x7D, 4},   {0x7E, 5},   {0x7F, 0},  {0x80, 6},    {0x81, 6},  {0x82, 6},
-    {0x83, 6},  {0x84, 2},   {0x85, 226}, {0x86, 4},  {0x87, 3},    {0x88, 7},  {0x89, 10},
-    {0x8A, 4},  {0x8B, 3},
+const CodeRow kCodes[] = {
+    {0x00, B}, {0x01, B}, {0x02, B}, {0x0F, B}, {0x10, B}, {0x17, B}, {0x1A, C}, {0x1B, H},
+    {0x1C, H}, {0x1D, C}, {0x1E, H}, {0x1F, H}, {0x20, H}, {0x21, B}, {0x26, C}, {0x27, H},
+    {0x28, B}, {0x29, B}, {0x2A, C}, {0x2B, B}, {0x2D, C}, {0x2F, B}, {0x30, C}, {0x32, C},
+    {0x33, C}, {0x34, H}, {0x36, B}, {0x37, B}, {0x38, B}, {0x39, H}, {0x3B, B}, {0x3C, C},
+    {0x3E, H}, {0x3F, B}, {0x40, B}, {0x41, B}, {0x42, B}, {0x43, H}, {0x44, H}, {0x45, H},
+    {0x46, B}, {0x47, H}, {0x48, H}, {0x49, B}, {0x4B, C}, {0x4C, H}, {0x4D, H}, {0x4E, H},
+    {0x4F, B}, {0x50, H}, {0x51, H}, {0x52, H}, {0x53, B}, {0x54, B}, {0x55, C}, {0x56, B},
+    {0x57, B}, {0x58, H}, {0x59, B}, {0x5A, B}, {0x5B, B}, {0x5C, B}, {0x5D, H}, {0x5E, C},
+    {0x5F, C}, {0x60, B}, {0x61, B}, {0x62, B}, {0x64, C}, {0x65, C}, {0x66, B}, {0x67, B},
+    {0x68, B}, {0x69, B}, {0x6A, B}, {0x6B, H}, {0x6C, H}, {0x6D, C}, {0x6E, H}, {0x6F, H},
+    {0x70, B}, {0x71, H}, {0x72, H}, {0x73, H}, {0x74, H}, {0x76, H}, {0x77, H}, {0x78, B},
+    {0x79, H}, {0x7A, B}, {0x7B, B}, {0x7C, B}, {0x7D, B}, {0x7E, H}, {0x7F, C}, {0x80, H},
+    {0x81, H}, {0x82, H}, {0x83, B}, {0x84, H}, {0x85, H}, {0x86, H}, {0x87, H}, {0x88, H},
+    {0x89, H}, {0x8A, H}, {0x8B, H},
 };
 
+// The smallest inbound length of each type is the shortest form the host writes, from the host's
+// own layouts. The one exception is ResCharSelect, whose handler takes every length because a
+// wrong one ends the program.
 TEST(DispatchTable, EveryTypeCodeAndItsLength) {
-    ASSERT_EQ(std::size(kRules), 107u);
+    ASSERT_EQ(std::size(kCodes), 107u);
     ASSERT_EQ(HostMessageTypes().size(), 107u);
-    for (const LengthRule& rule : kRules) {
-        const HostMessageType* type = FindHostMessageType(rule.code);
-        ASSERT_NE(type, nullptr) << int(rule.code);
-        EXPECT_EQ(type->code, rule.code);
-        if (rule.min == 0) {
-            EXPECT_EQ(type->direction, HostDirection::ToHost) << int(rule.code);
+    for (const CodeRow& row : kCodes) {
+        const HostMessageType* type = FindHostMessageType(row.code);
+        ASSERT_NE(type, nullptr) << int(row.code);
+        EXPECT_EQ(type->code, row.code);
+        EXPECT_EQ(type->direction, row.direction) << int(row.code);
+        const size_t shortest = host::ShortestHostForm(row.code);
+        if (row.direction == C) {
             EXPECT_NE(type->outName, nullptr);
+            EXPECT_EQ(shortest, 0u) << type->outName;
         } else {
-            EXPECT_NE(type->direction, HostDirection::ToHost) << int(rule.code);
-            EXPECT_EQ(type->minLength, rule.min) << type->inName;
-            EXPECT_NE(type->inName, nullptr);
+            ASSERT_NE(type->inName, nullptr) << int(row.code);
+            EXPECT_FALSE(type->exact) << type->inName;
+            EXPECT_EQ(type->minLength, row.code == 0x29 ? 1u : shortest) << type->inName;
+        }
+        if (row.direction != H) {
+            EXPECT_NE(type->outName, nullptr) << int(row.code);
         }
     }
-    for (int code : {0x03, 0x75, 0x8C, 0xC8, 0xFF}) EXPECT_EQ(FindHostMessageType(code), nullptr);
+    for (int code = 0; code < 256; ++code) {
+        if (std::any_of(std::begin(kCodes), std::end(kCodes),
+                        [&](const CodeRow& r) { return r.code == code; }))
+            continue;
+        EXPECT_EQ(FindHostMessageType(uint8_t(code)), nullptr) << code;
+        EXPECT_EQ(host::ShortestHostForm(uint8_t(code)), 0u) << code;
+    }
+    // The host's names are the table's.
+    for (const host::MessageForm& form : host::HostMessageForms())
+        EXPECT_STREQ(FindHostMessageType(form.code)->inName, form.name) << form.form;
 }
 
 // A claim names an inbound type once, with a handler; anything else ends the program at once.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "common/screens.h"
+#include "platform/kit/display.h"
 #include "shell/frame_work.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
@@ -40,6 +41,13 @@ protected:
         InitFontsAndTooltips();
         g_currentScreen = SCR_TAVERN;
         CreateChatBox(6, 634, 297, 472);
+    }
+    // Entry i of the palette red i, shown.
+    static std::array<uint8_t, 768> ShowRampPalette() {
+        std::array<uint8_t, 768> palette{};
+        for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
+        fg_setdacs(0, 256, palette.data());
+        return palette;
     }
     // Chat box lines that start with text (a longer line wraps onto more), in its colour.
     static int Said(const std::string& text, int colour = -1) {
@@ -113,9 +121,7 @@ TEST_F(FrameWorkTest, SoberCharactersNeverShoutAndDrunkOnesAtMostEveryThirtySeco
 }
 
 TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheDungeon) {
-    std::array<uint8_t, 768> palette{};
-    for (int i = 0; i < 256; ++i) palette[i * 3] = static_cast<uint8_t>(i);
-    fg_setdacs(0, 256, palette.data());
+    const std::array<uint8_t, 768> palette = ShowRampPalette();
     g_paletteCycling = 1;
     g_currentScreen = SCR_DUNGEON;
     headless::AdvanceClock(5);
@@ -124,8 +130,8 @@ TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheD
     fg_getdacs(0, 256, shown.data());
     EXPECT_EQ(shown, palette);
     g_currentScreen = SCR_GREAT_HALL;
-    RunFrameWork(); // arms the cycling's 1 ms timer
-    headless::AdvanceClock(2);
+    RunFrameWork(); // arms the cycling's timer
+    headless::AdvanceClock(kPaletteCycleMs);
     RunFrameWork();
     fg_getdacs(0, 256, shown.data());
     EXPECT_EQ(shown[0], 0);
@@ -133,6 +139,44 @@ TEST_F(FrameWorkTest, PaletteCyclingTurnsEntriesOneToOneHundredFiftyExceptInTheD
     EXPECT_EQ(shown[149 * 3], 150);
     EXPECT_EQ(shown[150 * 3], 1);
     EXPECT_EQ(shown[151 * 3], 151);
+}
+
+// On the loop that sleeps until deadlines the cycling steps once per frame of a 60 Hz display,
+// never more often: over one second of the virtual clock 58 steps, each one place of the same
+// turn and each shown, and the loop waits once between two.
+TEST_F(FrameWorkTest, PaletteCyclingStepsAtTheDisplaysPace) {
+    ShowRampPalette();
+    g_paletteCycling = 1;
+    g_currentScreen = SCR_GREAT_HALL;
+    g_cycleTimer = ClockPair{1, 0};
+    // Each palette the display was given, with the clock.
+    struct Steps : kit::DisplayBackend {
+        uint32_t version = kit::ShownFrame().paletteVersion;
+        std::vector<uint64_t> at;
+        uint8_t first = 1;
+        void Present(const kit::DisplayFrame& frame, const kit::Rect&) override {
+            if (frame.paletteVersion == version) return;
+            version = frame.paletteVersion;
+            at.push_back(headless::NowMs());
+            // Entry k shows what entry k + 1 showed before: one place of the turn per step.
+            first = first == 150 ? 1 : uint8_t(first + 1);
+            EXPECT_EQ(frame.palette[1 * 3], first) << "step " << at.size();
+            EXPECT_EQ(frame.palette[0], 0);
+            EXPECT_EQ(frame.palette[151 * 3], 151);
+        }
+    } steps;
+    kit::SetDisplayBackend(&steps);
+    const uint64_t start = headless::NowMs();
+    const uint64_t waits = g_messageLoopWaits;
+    headless::At(start + 1000, [] { PostQuitMessage(0); });
+    RunMessageLoop();
+    kit::SetDisplayBackend(nullptr);
+    // The first step comes 1 ms after the cycling is armed, then one every 17 ms.
+    ASSERT_EQ(steps.at.size(), 1 + 999u / kPaletteCycleMs);
+    EXPECT_EQ(steps.at[0] - start, 1u);
+    for (size_t k = 1; k < steps.at.size(); ++k)
+        EXPECT_EQ(steps.at[k] - steps.at[k - 1], uint64_t(kPaletteCycleMs)) << k;
+    EXPECT_EQ(g_messageLoopWaits - waits, steps.at.size() + 1);
 }
 
 // Stand-ins of per-frame work that polls a timer, as the battle's animation engine polls its

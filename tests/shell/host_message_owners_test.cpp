@@ -5,15 +5,22 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "common/char_record.h"
+#include "common/login_state.h"
 #include "common/program.h"
+#include "common/screens.h"
 #include "link/dispatch.h"
 #include "platform/headless/headless.h"
 #include "shell/host_message_owners.h"
 #include "shell/host_text.h"
+#include "toolkit/ui/game_message.h"
+#include "toolkit/ui/popups.h"
 #include "toolkit/ui/recent_names.h"
 #include "town/cards/cards.h"
 #include "town/chars/char_select.h"
@@ -78,19 +85,193 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     }
 }
 
-// Every code at every length up to past its minimum, each message in a heap block of exactly
-// its size so that the address sanitizer sees any read past the payload.
+// What a host message can change, as a text to compare: every field a claimed handler writes.
+struct Seen {
+    std::string text;
+    bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Seen& s) { return out << s.text; }
+
+uint32_t Fnv(const void* bytes, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(bytes)[i]) * 16777619u;
+    return h;
+}
+
+struct State {
+    int32_t loginResult, connectResult, ownIndex, connectPending;
+    std::string hostText, newestLine;
+    int32_t historyCount, pingPending, pingSequence, charListCount;
+    uint32_t charList, record;
+    std::string exit;
+    int quits;
+    int32_t notice, screen, frameWork, colonNames;
+
+    Seen Text() const {
+        std::ostringstream out;
+        out << "login " << loginResult << "/" << connectResult << " index " << ownIndex
+            << " pending " << connectPending << " | host text '" << hostText << "' history "
+            << historyCount << " '" << newestLine << "' | ping " << pingPending << "/"
+            << pingSequence << " | list " << charListCount << " " << charList << " | record "
+            << record << " | exit '" << exit << "' quits " << quits << " | notice " << notice
+            << " screen " << screen << " frame work " << frameWork << " | names " << colonNames;
+        return {out.str()};
+    }
+};
+
+State Look() {
+    State s;
+    s.loginResult = g_loginResult;
+    s.connectResult = g_connectResult;
+    s.ownIndex = g_ownPlayerIndex;
+    s.connectPending = g_connectPending;
+    s.hostText = g_hostText;
+    s.historyCount = g_chatHistory.count;
+    s.newestLine = g_chatHistory.count > 0 ? g_chatHistory.entries[0].text.get() : "";
+    s.pingPending = g_pingPending;
+    s.pingSequence = g_pingSequence;
+    s.charListCount = g_charListCount;
+    s.charList = Fnv(g_charList.data(), g_charList.size());
+    s.record = Fnv(&g_ownChar, sizeof g_ownChar);
+    s.exit = g_exitMessage ? g_exitMessage : "";
+    s.quits = g_quitGameCount;
+    s.notice = g_noticeBoxOpen;
+    s.screen = g_currentScreen;
+    s.frameWork = g_frameWorkOn;
+    s.colonNames = g_colonNames.Count();
+    return s;
+}
+
+// The state each message meets: values no message of the test writes by chance.
+constexpr uint8_t kPrimedPing = 5;
+const char* const kPrimedName = "\x01\x01\x01";
+void Prime() {
+    g_loginResult = g_connectResult = 77;
+    g_ownPlayerIndex = 123;
+    g_connectPending = 1;
+    std::strcpy(g_hostText, "primed");
+    ClearChatHistory();
+    g_pingPending = 1;
+    g_pingSequence = kPrimedPing;
+    FreeCharList();
+    g_ownChar = CharRecord{};
+    SetCharFlag(g_ownChar, 0, true);
+    g_exitMessage = nullptr;
+    CloseNoticeBox();
+    g_currentScreen = -1;
+    g_frameWorkOn = 0;
+    g_colonNames.Clear();
+    g_colonNames.Add(kPrimedName);
+}
+
+// What the owner of the code does with a message of that length, every byte after the type
+// byte being fill, seen from the primed state: nothing below the type's smallest length or
+// without an owner; null for an owner whose work lies beyond these fields (the shops', the
+// tavern's and the card table's answers, which their own tests follow).
+std::optional<State> Expected(State e, uint8_t code, uint8_t fill, int length) {
+    const HostMessageType* type = FindHostMessageType(code);
+    if (type == nullptr || type->direction == HostDirection::ToHost || length < type->minLength)
+        return e;
+    switch (code) {
+    case 0x01: // ResLogin: a refusal, or the index at 4..5 when accepted
+        e.loginResult = e.connectResult = fill;
+        if (fill == 0) {
+            if (length >= 6)
+                e.ownIndex = 0;
+            else
+                e.loginResult = e.connectResult = kLoginResultBadAnswer;
+        }
+        e.connectPending = 0;
+        break;
+    case 0x02: // TextMsg: the text after the class byte, to the end or its NUL
+        e.hostText = fill == 0 ? "" : std::string(size_t(std::min(length - 2, 999)), char(fill));
+        e.historyCount = 1;
+        e.newestLine = e.hostText;
+        break;
+    case 0x27: // ResPing of another sequence
+        e.pingPending = 0;
+        e.pingSequence = 0;
+        e.historyCount = 1;
+        e.newestLine = "ERROR: Overlapping Ping Response Received.";
+        break;
+    case 0x28: { // ResCharList: as many names as the count says and the message holds
+        const int count = std::min<int>(fill, (length - 2) / 21);
+        const std::vector<uint8_t> names(size_t(count) * 21, fill);
+        e.charListCount = count;
+        e.charList = Fnv(names.data(), names.size());
+        e.screen = SCR_CHARACTER_SELECT;
+        e.frameWork = 1;
+        break;
+    }
+    case 0x29: // ResCharSelect of any length but the record's: the program ends
+        e.exit = fill == 0 && length >= 2
+                     ? "Abnormal Termination: Character requested does not exist."
+                     : "Abnormal Termination: Character structure out of sync with host.";
+        e.quits += 1;
+        break;
+    case 0x2B: e.notice = 1; break; // ResCharCreate
+    case 0x39:                      // RecipientGone: the name ends with the message
+        if (fill == 1 && length - 1 == int(std::strlen(kPrimedName))) e.colonNames = 0;
+        break;
+    case 0x3E: { // CharRefresh: the record after two bytes
+        std::vector<uint8_t> record(sizeof(CharRecord), fill);
+        e.record = Fnv(record.data(), record.size());
+        break;
+    }
+    case 0x5D: // MailNotify: the sender's name of 20 bytes
+        e.historyCount = 1;
+        e.newestLine = "** " + (fill == 0 ? std::string() : std::string(20, char(fill))) +
+                       " just sent you mail!";
+        break;
+    case 0x6A: // ResCardTableJoin: refused, or a seat the table does not have
+        if (fill != 1) {
+            e.historyCount = 1;
+            e.newestLine = "Sorry, that table has become full. Please try another table.";
+        }
+        break;
+    case 0x66: // FlagChange: only flag numbers of the record
+        if (fill == 0) {
+            CharRecord r{};
+            e.record = Fnv(&r, sizeof r);
+        }
+        break;
+    default:
+        if (ClaimedHostMessageHandler(code)) return std::nullopt;
+        break;
+    }
+    return e;
+}
+
+// Every code at every length up to past its minimum, and what each message did. Each goes once
+// in a heap block of exactly its size, so that the address sanitizer sees any read past the
+// payload, and once followed by a byte that no message holds, so that a handler reading past
+// its message does something else than expected in any build.
 TEST_F(HostMessageOwners, NoReadPastAnyPayload) {
     for (int code = 0; code < 256; ++code) {
         const HostMessageType* type = FindHostMessageType(static_cast<uint8_t>(code));
         const int top = type != nullptr ? type->minLength + 8 : 12;
         for (int length = 0; length <= top; ++length) {
             for (uint8_t fill : {0x00, 0x01, 0xFF}) {
-                auto message = std::make_unique<uint8_t[]>(static_cast<size_t>(length) + 1);
-                std::memset(message.get(), fill, static_cast<size_t>(length));
-                message[0] = static_cast<uint8_t>(code);
-                DispatchHostMessage(length > 0 ? message.get() : nullptr, length);
-                DispatchHostMessage(message.get(), length);
+                for (bool trailer : {false, true}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "code " << code << " length " << length << " fill " << int(fill)
+                                 << " trailer " << trailer);
+                    const size_t block = size_t(std::max(length, 1)) + (trailer ? 1 : 0);
+                    auto message = std::make_unique<uint8_t[]>(block);
+                    std::memset(message.get(), 'Z', block);
+                    std::memset(message.get(), fill, static_cast<size_t>(length));
+                    message[0] = static_cast<uint8_t>(code);
+                    Prime();
+                    const State primed = Look();
+                    DispatchHostMessage(nullptr, length);
+                    EXPECT_EQ(Look().Text(), primed.Text());
+                    DispatchHostMessage(message.get(), length);
+                    const std::optional<State> expected =
+                        length > 0 ? Expected(primed, uint8_t(code), fill, length) : primed;
+                    if (expected) {
+                        EXPECT_EQ(Look().Text(), expected->Text());
+                    }
+                }
             }
         }
     }

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "common/program.h"
 #include "lib/mapfile_gen.h"
 #include "platform/dialogs/dialogs.h"
 #include "shell/map_updater_window.h"
+#include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "world/files/map_store.h"
 
@@ -35,7 +37,7 @@ TEST_F(MapUpdaterWindowTest, ShowsTheConversionLinesUntilItEnds) {
     headless::OnMessageBox([&](const headless::RecordedMessageBox&) {
         windowUp = dialogs::FindDialog("IDD_DIALOG2") != nullptr;
         for (int i = 0; i < 4; ++i)
-            lines[i] = dialogs::ControlText(g_connectDialog, IDC_UPDATER_LINE1 + i);
+            lines[i] = dialogs::ControlText(g_mapUpdaterWindow, IDC_UPDATER_LINE1 + i);
         return 0;
     });
     EXPECT_EQ(RunMapFileUpdater(kMapUpdaterWindow), 1);
@@ -49,7 +51,22 @@ TEST_F(MapUpdaterWindowTest, ShowsTheConversionLinesUntilItEnds) {
     EXPECT_EQ(lines[2], "Saving Map Data to Updated Format.");
     EXPECT_EQ(lines[3], "New Updated File Saved - Operation Complete.");
     EXPECT_EQ(dialogs::FindDialog("IDD_DIALOG2"), nullptr);
-    EXPECT_EQ(g_connectDialog, nullptr);
+    EXPECT_EQ(g_mapUpdaterWindow, nullptr);
+}
+
+// The window is not the connecting dialog: a fatal text while it is up is not a failed
+// connecting step's box, it stays for the start to end with.
+TEST_F(MapUpdaterWindowTest, AFatalTextWhileItIsUpIsKept) {
+    ShowMapUpdaterDialog();
+    ASSERT_NE(dialogs::FindDialog("IDD_DIALOG2"), nullptr);
+    g_exitMessage = "Error Appending Map to save file.";
+    QuitGame();
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_STREQ(g_exitMessage, "Error Appending Map to save file.");
+    EXPECT_EQ(g_quitRequested, 0);
+    EXPECT_NE(dialogs::FindDialog("IDD_DIALOG2"), nullptr);
+    ShutMapUpdaterDialog();
+    EXPECT_EQ(dialogs::FindDialog("IDD_DIALOG2"), nullptr);
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <thread>
 
+#include "lib/mapfile_gen.h"
 #include "shell/winmain.h"
 #include "shell_fixture.h"
 #include "toolkit/graphics/archive.h"
+#include "world/files/map_store.h"
 
 namespace {
 
@@ -194,6 +196,23 @@ TEST_F(StartTest, MissingNpcArchiveStopsAfterTheFirstNine) {
         EXPECT_NE(handle, 0);
     EXPECT_EQ(g_npcArchive, 0);
     EXPECT_EQ(g_arenaArchive, 0);
+}
+
+// A fatal text of the map store at the start (its conversion, which opens it first) ends the
+// start with that text, before any archive or dialog, as every failure before the window.
+TEST_F(StartTest, AFatalTextOfTheMapConversionEndsTheStart) {
+    assetgen::MapFileDesc desc;
+    desc.chars = {"Aldric"};
+    std::vector<uint8_t> store = assetgen::BuildMapFileBytes(desc);
+    store[20] ^= 1; // the header's checksum fails
+    WriteFile(kMapFileName, std::string(store.begin(), store.end()));
+    AutoUpdate(0);
+    std::string line;
+    EXPECT_EQ(WinMain(nullptr, nullptr, line.data(), 1), 0);
+    ASSERT_EQ(BoxTexts(), Boxes{"Morvandel: Map Resource File Corrupt (HDRG)"});
+    EXPECT_EQ(headless::MessageBoxes()[0].type & MB_ICONSTOP, MB_ICONSTOP);
+    EXPECT_EQ(g_genArchive, 0);
+    EXPECT_EQ(ReadFile(kMapFileName), std::string(store.begin(), store.end()));
 }
 
 } // namespace

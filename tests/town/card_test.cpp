@@ -138,19 +138,26 @@ TEST(CharacterCard, PortraitsMembershipAndNameColours) {
 TEST(CharacterCard, CaptionTabFrame) {
     headless::Install();
     kit::ResetKit();
+    // A buffer of a colour the tab does not use, so that its black outline shows.
+    constexpr int kGround = 77;
+    fg_setcolor(kGround);
+    fg_fillpage();
     g_captionColour = 251;
     DrawCaptionTab(100, 50, 40, "");
     struct Pixel {
         int x, y, colour;
     };
     const Pixel pixels[] = {
-        {99, 36, 0},    {147, 51, 0},   // outline corners
-        {100, 40, 253}, {101, 45, 253}, // left rings
-        {120, 37, 253}, {120, 38, 253}, // top rings
-        {146, 45, 254}, {145, 45, 254}, // right rings
-        {120, 50, 254}, {120, 49, 254}, // bottom rings
-        {102, 39, 252}, {144, 48, 252}, // face corners
-        {98, 40, 0},    {148, 40, 0},   // outside untouched
+        {99, 36, 0},        {147, 51, 0},       // outline corners
+        {99, 45, 0},        {147, 45, 0},       // outline sides
+        {120, 36, 0},       {120, 51, 0},       // outline top and bottom
+        {100, 40, 253},     {101, 45, 253},     // left rings
+        {120, 37, 253},     {120, 38, 253},     // top rings
+        {146, 45, 254},     {145, 45, 254},     // right rings
+        {120, 50, 254},     {120, 49, 254},     // bottom rings
+        {102, 39, 252},     {144, 48, 252},     // face corners
+        {98, 40, kGround},  {148, 40, kGround}, // outside untouched
+        {120, 35, kGround}, {120, 52, kGround},
     };
     for (const Pixel& p : pixels) EXPECT_EQ(fg_getpixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }

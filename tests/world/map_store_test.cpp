@@ -309,6 +309,79 @@ TEST_F(MapStoreTest, CorruptBlocksEndTheProgramWithTheirTexts) {
     }
 }
 
+// Places the index names must be its own: two entries naming one record (in one block or in
+// two, used or free), or a record over an index block or over another record, refuse the file
+// when it is opened, before anything is written over it.
+TEST_F(MapStoreTest, IndexEntriesSharingAPlaceAreCorrupt) {
+    OpenMapFile();
+    Select("Aldric");
+    for (int n = 0; n < 101; ++n) LoadMapIntoDungeon(n, kModule); // a second block
+    ShutMapFile();
+    const std::vector<uint8_t> good = ReadBytes(kMapFileName);
+    const uint32_t first = ff::kMapFirstIndexPos, second = 5268u + 100 * 2744u;
+    ASSERT_EQ(good.size(), second + 3924u + 2744u);
+    struct Case {
+        const char* what;
+        uint32_t block;
+        int entry;
+        uint32_t recordPos;
+    };
+    const Case cases[] = {
+        {"two entries of one block", first, 1, 5268},
+        {"entries of two blocks", second, 0, 5268},
+        {"a free entry and a used one", second, 7, 5268 + 2744},
+        {"a record inside the second index block", first, 5, second + 100},
+        {"a record at the second index block", first, 99, second},
+        {"a record over the next record", first, 3, 5268 + 4 * 2744 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> file = good;
+        Patch(file, c.block, ff::kMapIndexBlockSize, true, [&](std::vector<uint8_t>& p) {
+            const size_t at = 4 + 39 * size_t(c.entry);
+            for (int i = 0; i < 4; ++i) p[at + 11 + i] = uint8_t(c.recordPos >> (8 * i));
+            assetgen::SealMapSub(p, at, 39);
+        });
+        WriteBytes(kMapFileName, file);
+        g_exitMessage = nullptr;
+        const int quits = g_quitGameCount;
+        OpenMapFile();
+        EXPECT_STREQ(g_exitMessage, "Map Resource File Corrupt (IDLRG)");
+        EXPECT_EQ(g_quitGameCount, quits + 1);
+        Select("Aldric");
+        LoadMapIntoDungeon(101, kModule);
+        SaveCurrentMap();
+        EXPECT_TRUE(ReadBytes(kMapFileName) == file);
+        ShutMapFile();
+    }
+    // The file as the client wrote it opens.
+    WriteBytes(kMapFileName, good);
+    g_exitMessage = nullptr;
+    OpenMapFile();
+    EXPECT_EQ(g_exitMessage, nullptr);
+}
+
+// Runs work in a child process that ends at save step crashAt (counted from the start of work);
+// true when work finished before that step.
+bool FinishedBeforeCrashAt(int crashAt, const std::function<void()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+        static int s_crashAt;
+        s_crashAt = crashAt;
+        g_saveStepCount = 0;
+        g_saveStepHook = [](int step) {
+            if (step == s_crashAt) _exit(3);
+        };
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 3) << WEXITSTATUS(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // What the conversion showed of its progress: the status lines, and whether the window was up.
 struct Progress {
     std::string lines[5];
@@ -348,6 +421,14 @@ protected:
         m.squares[5 * 104 + 6 * 4 + 2] = mark;
         m.badChecksum = bad;
         return m;
+    }
+    // A version 1 store of Aldric's maps.
+    static std::vector<uint8_t> OldStore(std::vector<assetgen::MapFileMap> maps) {
+        assetgen::MapFileDesc desc;
+        desc.version = 1;
+        desc.chars = {"Aldric"};
+        desc.maps = std::move(maps);
+        return assetgen::BuildMapFileBytes(desc);
     }
     std::string lines_[4];
 };
@@ -390,11 +471,7 @@ TEST_F(MapConversionTest, VersionOneKeepsTheLaterDuplicate) {
 }
 
 TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
-    assetgen::MapFileDesc desc;
-    desc.version = 1;
-    desc.chars = {"Aldric"};
-    desc.maps = {Map("Aldric", 2, 1), Map("Aldric", 3, 1)};
-    const std::vector<uint8_t> old = assetgen::BuildMapFileBytes(desc);
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 1)});
 
     // An existing CHARMAPS.OLD is not replaced.
     WriteBytes(kMapFileName, old);
@@ -418,6 +495,59 @@ TEST_F(MapConversionTest, FailuresLeaveTheOldFile) {
     EXPECT_FALSE(Exists(kMapFileOldName));
 }
 
+// The converted store goes to the disk whole or not at all: a final write that fails (as on a
+// full disk) leaves the old store in its place, and the next start converts it.
+TEST_F(MapConversionTest, AFailedFinalWriteLeavesTheOldStore) {
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 6)});
+    WriteBytes(kMapFileName, old);
+    std::filesystem::create_directory(std::string(kMapFileName) + ".new");
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 0);
+    ASSERT_EQ(headless::MessageBoxes().size(), 1u);
+    EXPECT_EQ(headless::MessageBoxes()[0].text, "Error Converting Maps!");
+    EXPECT_EQ(lines_[2], "Saving Map Data to Updated Format.");
+    EXPECT_FALSE(g_progress.shown);
+    EXPECT_EQ(ReadBytes(kMapFileName), old);
+    EXPECT_FALSE(Exists(kMapFileOldName));
+
+    std::filesystem::remove(std::string(kMapFileName) + ".new");
+    headless::ClearMessageBoxes();
+    EXPECT_EQ(RunMapFileUpdater(kRecordedProgress), 1);
+    EXPECT_EQ(ReadBytes(kMapFileOldName), old);
+    OpenMapFile();
+    Select("Aldric");
+    EXPECT_EQ(Mark(2), 1);
+    EXPECT_EQ(Mark(3), 6);
+}
+
+// A conversion killed at each step of its writes leaves the old store, or the converted one
+// with every map.
+TEST_F(MapConversionTest, AConversionCutShortLeavesTheOldOrTheConvertedStore) {
+    const std::vector<uint8_t> old = OldStore({Map("Aldric", 2, 1), Map("Aldric", 3, 6)});
+    int crashes = 0;
+    for (int crashAt = 0;; ++crashAt) {
+        SCOPED_TRACE(testing::Message() << "step " << crashAt);
+        WriteBytes(kMapFileName, old);
+        std::filesystem::remove(kMapFileOldName);
+        const bool finished = FinishedBeforeCrashAt(crashAt, [] {
+            if (RunMapFileUpdater(kRecordedProgress) != 1) _exit(4);
+        });
+        if (!finished) ++crashes;
+        if (ReadBytes(kMapFileName) == old) {
+            EXPECT_FALSE(finished);
+        } else {
+            OpenMapFile();
+            ASSERT_EQ(g_exitMessage, nullptr);
+            Select("Aldric");
+            EXPECT_EQ(Mark(2), 1);
+            EXPECT_EQ(Mark(3), 6);
+            ShutMapFile();
+        }
+        if (finished) break;
+    }
+    // Creating, writing, flushing and renaming, for the copy and for the new store.
+    EXPECT_GE(crashes, 8);
+}
+
 // A save killed at each of its steps leaves a file that loads with the old or the new map.
 TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
     OpenMapFile();
@@ -431,15 +561,7 @@ TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
         for (int crashAt = 0;; ++crashAt) {
             SCOPED_TRACE(testing::Message() << "save " << kind << " step " << crashAt);
             const std::vector<uint8_t> before = ReadBytes(kMapFileName);
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                static int s_crashAt;
-                s_crashAt = crashAt;
-                g_saveStepCount = 0;
-                g_saveStepHook = [](int step) {
-                    if (step == s_crashAt) _exit(3);
-                };
+            const bool finished = FinishedBeforeCrashAt(crashAt, [kind] {
                 OpenMapFile();
                 SelectMapFileCharacter(MapName20("Aldric").data());
                 g_saveStepCount = 0;
@@ -448,12 +570,7 @@ TEST_F(MapStoreTest, InterruptedSavesLeaveTheOldOrTheNewMap) {
                 } else {
                     Explore(100, 5);
                 }
-                _exit(0);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            const bool finished = WEXITSTATUS(status) == 0;
+            });
             OpenMapFile();
             Select("Aldric");
             ASSERT_EQ(g_quitGameCount, quits0_);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "allocation_cap.h"
 #include "lib/archive_pack.h"
 #include "toolkit/graphics/archive.h"
 #include "world_fixture.h"
@@ -80,6 +81,38 @@ TEST_F(MediaIndexLoad, ReadsPresentFilesAndSkipsMissingOnes) {
     CloseResourceFile(handle);
     // A closed archive is a read error: the module load fails.
     EXPECT_EQ(LoadIndexFiles(handle), 0);
+}
+
+// A size in the directory that the file cannot hold is the archive's short entry (-3): that
+// table stays empty, the others load, and nothing of the claimed size is ever allocated.
+TEST_F(MediaIndexLoad, ClaimedSizesBeyondTheFileAreShortEntries) {
+    assetgen::ArchiveBuilder archive;
+    const std::string sounds = "1 STEP.WAV\r\n", pics = "12 NPC_ELF.PCX\r\n",
+                      songs = "1 CAVE.MDS\r\n";
+    archive.Add("sounds.idx", 0, {sounds.begin(), sounds.end()});
+    archive.Add("pics.idx", 0, {pics.begin(), pics.end()});
+    archive.Add("songs.idx", 0, {songs.begin(), songs.end()});
+    const std::vector<uint8_t> good = archive.Build();
+    constexpr size_t kPicsSize = kArchiveRecordSize + 16; // record 1's size field
+    const uint32_t past =
+        uint32_t(good.size() - assetgen::GetU32(good, kArchiveRecordSize + 12) + 1);
+    for (uint32_t claimed : {0x7FFFFFF0u, 0xFFFFFFFFu, past}) {
+        SCOPED_TRACE(claimed);
+        std::vector<uint8_t> bytes = good;
+        assetgen::PutU32(bytes, kPicsSize, claimed);
+        WriteBytes("STARTER.RES", bytes);
+        const int32_t handle = OpenResourceFile("STARTER.RES");
+        ASSERT_NE(handle, 0);
+        alloccap::Cap cap(16u << 20);
+        EXPECT_EQ(LoadIndexFiles(handle), 1);
+        EXPECT_EQ(cap.LargestRefused(), 0u);
+        EXPECT_TRUE(IndexLoaded(kIndexKindSounds));
+        EXPECT_FALSE(IndexLoaded(kIndexKindPictures));
+        EXPECT_EQ(IndexName(kIndexKindPictures, 12), "");
+        EXPECT_EQ(IndexName(kIndexKindSongs, 1), "CAVE.MDS");
+        CloseResourceFile(handle);
+        FreeIndexFiles();
+    }
 }
 
 } // namespace

@@ -69,7 +69,13 @@ TEST_F(ModuleTest, GeneratedVariants) {
              d.strings.push_back({77, std::string(250, 'w')});
          },
          nullptr, 1, nullptr},
-        {"header at position 6", none, nullptr, 1, nullptr},
+        // Written as the format gives it, not through the constant the generator shares.
+        {"header at position 6", none,
+         [](std::vector<uint8_t>& b, const ModuleLayout& l) {
+             EXPECT_EQ(l.headerPos, 6u);
+             Put32(b, 2, 10775);
+         },
+         1, nullptr},
         {"header after a gap", [](ModuleDesc& d) { d.headerGap = 21; }, nullptr, 1, nullptr},
         {"levelCount 201", [](ModuleDesc& d) { d.levelCountOverride = 201; }, nullptr, 0, corrupt},
         {"levelCount negative", [](ModuleDesc& d) { d.levelCountOverride = -1; }, nullptr, 0,

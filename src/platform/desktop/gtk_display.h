@@ -28,16 +28,31 @@ public:
     // Paints the current frame, whole, on a cairo context of the widget.
     void Draw(cairo_t* cr);
 
+    // Whether the last present went to the window as a shared-memory image (for tests).
+    bool PresentedThroughSharedMemory() const { return sharedPresented_; }
+
 private:
+    struct SharedImage;
+
     void Convert(const kit::DisplayFrame& frame, const kit::Rect& r);
     void Paint(cairo_t* cr, const kit::ViewMapping& m, const kit::Rect& r, bool borders);
+    bool PresentShared(const kit::DisplayFrame& frame, const kit::Rect& r,
+                       const kit::ViewMapping& m);
 
     GtkWidget* widget_;
     cairo_surface_t* image_;
     kit::RgbTable table_;
+    // image_ holds the shown frame as of this palette version (a shared-memory present leaves
+    // it behind; the draw signal then converts it whole).
     uint32_t convertedVersion_ = 0;
     bool converted_ = false;
     unsigned long drawHandler_ = 0;
+    // The palette version of the last present, whichever way it went.
+    uint32_t presentedVersion_ = 0;
+    bool presented_ = false;
+    std::unique_ptr<SharedImage> shared_;
+    bool sharedFailed_ = false;
+    bool sharedPresented_ = false;
 };
 
 // A top-level window with a drawing area that shows the display (tests and small tools). The

@@ -14,17 +14,14 @@ uint8_t g_musicLoop = 0;
 bool PlayMusicEntry(const char* name, bool loop, int32_t archive) {
     if (g_musicPlayer) StopMusic();
     g_musicPlayer = std::make_unique<MusicPlayer>();
+    // Read only as far as the file goes: a size the file cannot hold is a failed read.
     std::vector<uint8_t> image;
-    const int32_t size = GetResourceSize(name, archive);
-    bool ok = size >= 1;
-    if (ok) {
-        try {
-            image.resize(static_cast<size_t>(size));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
+    bool ok = false;
+    try {
+        ok = LoadResource(name, &image, archive) == RES_OK && !image.empty();
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    ok = ok && ReadResource(name, image.data(), archive) == RES_OK;
     HMDS handle = 0;
     // The parse copies what it needs; the image goes whatever the result.
     ok = ok && MdsOpen(&handle, image.data(), static_cast<uint32_t>(image.size()), MDS_F_MEMORY) ==

@@ -137,15 +137,13 @@ int WaveSoundPlayer::LoadSlot(const char* name, int isStatic) {
 }
 
 int WaveSoundPlayer::LoadWave(const char* name) {
-    const int32_t size = GetResourceSize(name, archive_);
-    if (size < 0) return 0;
+    // Read only as far as the file goes: a size the file cannot hold is a failed read.
     std::vector<uint8_t> block;
     try {
-        block.resize(static_cast<size_t>(size));
+        if (LoadResource(name, &block, archive_) != RES_OK) return 0;
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    if (ReadResource(name, block.data(), archive_) != RES_OK) return 0;
     return ParseWaveFile(block);
 }
 

@@ -48,22 +48,9 @@ constexpr std::array<SpotRecordA, 2> kCardLobbySpots{{
     {157, 266, 313, 311, {}, "Exit Lobby", 0},
 }};
 
-int HitA(std::span<const SpotRecordA> spots, int x, int y) {
-    int found = -1;
-    for (size_t i = 0; i < spots.size(); ++i) {
-        const auto& s = spots[i];
-        if (x >= s.x1 && x <= s.x2 && y >= s.y1 && y <= s.y2) found = static_cast<int>(i);
-    }
-    return found;
-}
+int HitA(std::span<const SpotRecordA> spots, int x, int y) { return LastSpotHolding(spots, x, y); }
 
-int HitB(std::span<const SpotRecordB> spots, int x, int y) {
-    for (size_t i = 0; i < spots.size(); ++i) {
-        const auto& s = spots[i];
-        if (x >= s.x1 && x <= s.x2 && y >= s.y1 && y <= s.y2) return static_cast<int>(i);
-    }
-    return -1;
-}
+int HitB(std::span<const SpotRecordB> spots, int x, int y) { return FirstSpotHolding(spots, x, y); }
 
 // The label arrays are only ever indexed with what the hit test returned; out of range gives
 // an empty text rather than reading past the table.

@@ -298,19 +298,57 @@ void StoreNewMap(int mapNo, uint32_t moduleId) {
     if (!Commit()) g_store.recordPos = -1;
 }
 
+// Every index block and every record the entries name must have its place to itself: a record
+// named twice, or lying over a block or another record, would be overwritten by the next save.
+// The chain is followed as far as it reads; a fault further on is met when it is walked.
+const char* SharedPlaceFault() {
+    struct Place {
+        uint64_t start, end;
+        bool record;
+    };
+    std::vector<Place> places;
+    std::vector<uint32_t> blocks;
+    const uint64_t maxBlocks = g_store.image.size() / kMapIndexBlockSize + 1;
+    for (uint32_t pos = g_store.header.firstIndexBlock; pos != 0 && blocks.size() < maxBlocks;) {
+        MapIndexBlock b;
+        if (std::find(blocks.begin(), blocks.end(), pos) != blocks.end() || !BlockPosValid(pos) ||
+            !ReadBlock(pos, b))
+            break;
+        const bool entriesRead =
+            std::all_of(std::begin(b.entries), std::end(b.entries), [](auto& e) {
+                return e.checksum == SubChecksum(e) && RecordPosValid(e.recordPos);
+            });
+        if (!entriesRead) break;
+        blocks.push_back(pos);
+        places.push_back({pos, uint64_t(pos) + kMapIndexBlockSize, false});
+        for (const MapIndexEntry& e : b.entries)
+            if (e.recordPos != 0)
+                places.push_back({e.recordPos, uint64_t(e.recordPos) + kMapRecordSize, true});
+        pos = b.nextBlock;
+    }
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.start < b.start; });
+    for (size_t i = 1; i < places.size(); ++i)
+        if (places[i].start < places[i - 1].end)
+            return places[i].record || places[i - 1].record ? "Map Resource File Corrupt (IDLRG)"
+                                                            : "Map Resource File Corrupt (IDRG)";
+    return nullptr;
+}
+
 void OpenFromImage() {
     g_store.open = true;
     g_store.blockPos = -1;
     g_store.recordPos = -1;
     if (!ReadHeaderAndTable()) return;
-    ReadIndexBlock(g_store.header.firstIndexBlock);
+    if (!ReadIndexBlock(g_store.header.firstIndexBlock)) return;
+    if (const char* fault = SharedPlaceFault()) {
+        g_store.blockPos = -1;
+        Fatal(fault);
+    }
 }
 
-} // namespace
-
-bool MapFileOpen() { return g_store.open; }
-
-void BuildMapFile() {
+// A new store of 20 free slots and one index block of free entries, in memory.
+std::vector<uint8_t> FreshImage() {
     std::vector<uint8_t> saved;
     saved.swap(g_store.image);
     MapFileHeader header{};
@@ -326,9 +364,16 @@ void BuildMapFile() {
     MapIndexBlock block;
     NewIndexBlock(block, 0);
     WriteBlock(kMapFirstIndexPos, block);
-    const bool written = ReplaceFileContents(kMapFileName, g_store.image);
     g_store.image.swap(saved);
-    if (!written) Fatal("Unable to create Map Resource.");
+    return saved;
+}
+
+} // namespace
+
+bool MapFileOpen() { return g_store.open; }
+
+void BuildMapFile() {
+    if (!ReplaceFileContents(kMapFileName, FreshImage())) Fatal("Unable to create Map Resource.");
 }
 
 void OpenMapFile() {
@@ -542,15 +587,8 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         ShutMapFile();
         return 0;
     }
+    const std::vector<uint8_t> oldImage = std::move(g_store.image);
     ShutMapFile();
-    SetLine(1, "Renaming Old Map Data File to CHARMAPS.OLD.");
-    // The Windows meaning: an existing CHARMAPS.OLD is never replaced.
-    if (!MoveFile(kMapFileName, kMapFileOldName)) {
-        MessageBox(nullptr, "Can not rename backup file to CHARMAPS.OLD!", kTitle,
-                   MB_OK | MB_ICONSTOP);
-        Shut();
-        return 0;
-    }
 
     // The last copy of each key stays.
     std::vector<MapRecord> kept;
@@ -566,21 +604,11 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         else
             kept.push_back(r);
     }
-    char line[100];
-    if (dropped > 0)
-        std::snprintf(line, sizeof line, "Map Conflicts Detected - Deleting %i duplicate maps.",
-                      dropped);
-    else
-        std::snprintf(line, sizeof line, "No Map File Conflicts Detected.");
-    SetLine(2, line);
 
-    SetLine(3, "Saving Map Data to Updated Format.");
-    BuildMapFile();
-    OpenMapFile();
-    if (!g_store.open || !g_store.headerValid) {
-        Shut();
-        return 0;
-    }
+    // The converted store is made in memory, the old one copied to CHARMAPS.OLD, and then
+    // CHARMAPS.DAT replaced whole: at every moment it holds the old store or the converted one.
+    g_store.image = FreshImage();
+    OpenFromImage();
     g_store.deferCommit = true;
     g_store.table = table;
     WriteBlock(g_store.header.charTablePos, g_store.table);
@@ -591,11 +619,36 @@ int RunMapFileUpdater(const MapUpdaterProgress& progress) {
         SaveCurrentMap();
     }
     g_store.deferCommit = false;
-    const bool saved = !g_store.error && Commit();
+    const bool built = g_store.headerValid && !g_store.error;
+    const std::vector<uint8_t> newImage = std::move(g_store.image);
     ShutMapFile();
     g_exploredMap.fill(0xFF);
     g_charMapId = 0;
-    if (!saved) {
+    // A fatal text ends the start; nothing was written.
+    if (!built) {
+        Shut();
+        return 0;
+    }
+
+    SetLine(1, "Renaming Old Map Data File to CHARMAPS.OLD.");
+    // The Windows meaning: an existing CHARMAPS.OLD is never replaced.
+    if (!CreateFileWithContents(kMapFileOldName, oldImage)) {
+        MessageBox(nullptr, "Can not rename backup file to CHARMAPS.OLD!", kTitle,
+                   MB_OK | MB_ICONSTOP);
+        Shut();
+        return 0;
+    }
+    char line[100];
+    if (dropped > 0)
+        std::snprintf(line, sizeof line, "Map Conflicts Detected - Deleting %i duplicate maps.",
+                      dropped);
+    else
+        std::snprintf(line, sizeof line, "No Map File Conflicts Detected.");
+    SetLine(2, line);
+    SetLine(3, "Saving Map Data to Updated Format.");
+    if (!ReplaceFileContents(kMapFileName, newImage)) {
+        // The old store stays where it was, so the next start converts it again.
+        DeleteFile(kMapFileOldName);
         MessageBox(nullptr, "Error Converting Maps!", kTitle, MB_OK | MB_ICONSTOP);
         Shut();
         return 0;

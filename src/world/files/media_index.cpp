@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "toolkit/graphics/archive.h"
@@ -79,15 +80,17 @@ int ParseIndexFile(const uint8_t* text, int32_t size, int kind) {
 int LoadIndexFiles(int32_t archive) {
     FreeIndexFiles();
     for (int kind = 0; kind < 3; ++kind) {
-        const char* name = kIndexFileNames[kind];
-        const int32_t size = GetResourceSize(name, archive);
-        if (size == RES_READ_FAILED) return 0;
-        if (size < 0) continue;
-        std::vector<uint8_t> buffer(static_cast<size_t>(size));
-        const int32_t result = ReadResource(name, buffer.data(), archive);
+        // Read only as far as the file goes: a size the file cannot hold is a short entry.
+        std::vector<uint8_t> buffer;
+        int32_t result = RES_READ_FAILED;
+        try {
+            result = LoadResource(kIndexFileNames[kind], &buffer, archive);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
         if (result == RES_OK) {
             g_indexTables[kind].loaded = true;
-            if (!ParseIndexFile(buffer.data(), size, kind)) return 0;
+            if (!ParseIndexFile(buffer.data(), static_cast<int32_t>(buffer.size()), kind)) return 0;
         } else if (result == RES_READ_FAILED) {
             return 0;
         }

@@ -20,9 +20,8 @@ struct Steps {
     }
 };
 
-} // namespace
-
-bool ReplaceFileContents(const char* fileName, std::span<const uint8_t> bytes) {
+bool PutFile(const char* fileName, std::span<const uint8_t> bytes, bool replace) {
+    if (!replace && FileExists(fileName)) return false;
     const std::string target = ResolveFileName(fileName);
     const std::string temp = target + ".new";
     Steps step;
@@ -43,10 +42,21 @@ bool ReplaceFileContents(const char* fileName, std::span<const uint8_t> bytes) {
         return false;
     }
     step();
-    if (!RenameReplacing(temp.c_str(), target.c_str())) {
+    if (!(replace ? RenameReplacing(temp.c_str(), target.c_str())
+                  : MoveFile(temp.c_str(), target.c_str()))) {
         std::remove(temp.c_str());
         return false;
     }
     step();
     return true;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const char* fileName, std::span<const uint8_t> bytes) {
+    return PutFile(fileName, bytes, true);
+}
+
+bool CreateFileWithContents(const char* fileName, std::span<const uint8_t> bytes) {
+    return PutFile(fileName, bytes, false);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "allocation_cap.h"
 #include "common/program.h"
 #include "lib/archive_pack.h"
 #include "lib/assets_audio.h"
@@ -115,6 +116,47 @@ TEST_F(SoundFront, BadEntriesTurnEffectsOff) {
         // Off for the rest of the run.
         PlaySoundEffect("SHORT.WAV", -1);
         EXPECT_EQ(dsound::LiveBufferCount(), 0);
+        g_soundPlayer.reset();
+    }
+}
+
+// A size in the directory that the file cannot hold is a failed read for both loaders (effects
+// off; no song, music still on), and nothing of the claimed size is ever allocated.
+TEST_F(SoundFront, ClaimedSizesBeyondTheFileAreFailedReads) {
+    ArchiveBuilder b;
+    b.Add("SHORT.WAV", 2, Tone(0.05, 16));
+    b.Add("HUGE.WAV", 2, Tone(0.05, 16));
+    b.Add("HUGE.MDS", 3, GenerateSong("MVDOPEN.MDS"));
+    const std::vector<uint8_t> good = b.Build();
+    const auto past = [&](size_t record) {
+        return uint32_t(good.size() - GetU32(good, record * kArchiveRecordSize + 12) + 1);
+    };
+    for (uint32_t claimed : {0x7FFFFFF0u, 0xFFFFFFFFu, 0u}) {
+        SCOPED_TRACE(claimed);
+        std::vector<uint8_t> bytes = good;
+        for (size_t record : {1, 2})
+            PutU32(bytes, record * kArchiveRecordSize + 16, claimed != 0 ? claimed : past(record));
+        CloseResourceFile(g_soundArchive);
+        std::FILE* f = std::fopen(path_.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        g_soundArchive = OpenResourceFile(path_.c_str());
+        ASSERT_GT(g_soundArchive, 0);
+
+        alloccap::Cap cap(16u << 20);
+        EXPECT_FALSE(PlayMusicEntry("HUGE.MDS", false, g_soundArchive));
+        EXPECT_EQ(g_musicPlayer, nullptr);
+        EXPECT_EQ(g_enableMusic, 1);
+        audio::UseOfflineAudio();
+        g_enableSound = 1;
+        InitSound();
+        ASSERT_EQ(g_enableSound, 1);
+        PlaySoundEffect("SHORT.WAV", -1);
+        EXPECT_EQ(g_enableSound, 1);
+        PlaySoundEffect("HUGE.WAV", -1);
+        EXPECT_EQ(g_enableSound, 0);
+        EXPECT_EQ(cap.LargestRefused(), 0u);
         g_soundPlayer.reset();
     }
 }

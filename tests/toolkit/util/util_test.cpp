@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -74,17 +75,37 @@ TEST(R250, RecurrenceAndRange) {
     EXPECT_NE(any, 0u);
 }
 
+// lo + (hi - lo) x r / (2^31 - 1), rounded to the nearest, in exact arithmetic.
+int64_t Scaled(int32_t lo, int32_t hi, uint32_t r) {
+    const __int128 span = int64_t(hi) - lo, den = 0x7FFFFFFF;
+    const __int128 n = span * r;
+    const __int128 q = n >= 0 ? (2 * n + den) / (2 * den) : -((-2 * n + den) / (2 * den));
+    return std::clamp<int64_t>(lo + int64_t(q), lo, hi);
+}
+
 TEST(RandomRange, BoundsAndEndWeights) {
     SeedRandomRange(777);
+    // The same generator, to tell which value each call had to give.
+    R250Random mirror(777);
+    int32_t fullLow = 0, fullHigh = 0;
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(RandomRange(5, 5), 5);
         EXPECT_EQ(RandomRange(3, 1), 1);
+        mirror.Draw();
+        mirror.Draw();
         const int32_t v = RandomRange(-1000, 1000);
         EXPECT_GE(v, -1000);
         EXPECT_LE(v, 1000);
+        EXPECT_EQ(v, Scaled(-1000, 1000, mirror.Draw()));
+        // The whole range of 32 bits: its width does not fit in 32 bits.
         const int32_t w = RandomRange(INT32_MIN, INT32_MAX);
-        (void)w;
+        EXPECT_EQ(w, Scaled(INT32_MIN, INT32_MAX, mirror.Draw()));
+        fullLow = std::min(fullLow, w);
+        fullHigh = std::max(fullHigh, w);
     }
+    // Spread over both halves, far beyond what a 31-bit draw alone would reach.
+    EXPECT_LT(fullLow, INT32_MIN / 2);
+    EXPECT_GT(fullHigh, INT32_MAX / 2);
     std::array<int, 3> two{};
     std::array<int, 3> three{};
     const int draws = 60000;

@@ -308,7 +308,8 @@ TEST_F(Tavern, SongsOfOthers) {
         {{0x17, 1, 'Z', 'o', 'e'},
          true, // no NUL: the name ends with the message
          "The bard agrees to play Ballad of Brilkahey at Zoe's request..."},
-        {{0x17, 0}, true, "The bard agrees to play The Sinkholes at 's request..."},
+        {{0x17, 0, 0}, true, "The bard agrees to play The Sinkholes at 's request..."},
+        {{0x17, 0}, false, ""}, // not even the name's NUL: dropped by the dispatcher
         {{0x17, 5, 'Z', 0}, false, ""},
         {{0x17, 0xFF, 'Z', 0}, false, ""},
     };

@@ -1,3 +1,5 @@
+// The town's hot spots: the two rules of the tables, every screen's hit test at its edges and
+// overlaps, and the labels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +14,26 @@ struct HitCase {
     int x, y;
     int expected;
 };
+
+// The town map's tables have no overlap, so their rule shows only on rectangles of its own:
+// form A keeps the later record, form B the earlier.
+TEST(TownHotSpots, LaterRecordsWinOnFormAEarlierOnFormB) {
+    struct Spot {
+        int x1, y1, x2, y2;
+    };
+    const Spot spots[] = {{0, 0, 10, 10}, {5, 5, 20, 20}, {8, 8, 9, 9}, {30, 30, 40, 40}};
+    struct Case {
+        int x, y, last, first;
+    };
+    const Case cases[] = {
+        {8, 8, 2, 0}, {9, 9, 2, 0},     {6, 6, 1, 0},   {10, 10, 1, 0},   {20, 20, 1, 1},
+        {2, 2, 0, 0}, {21, 20, -1, -1}, {30, 40, 3, 3}, {41, 40, -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LastSpotHolding<Spot>(spots, c.x, c.y), c.last) << c.x << "," << c.y;
+        EXPECT_EQ(FirstSpotHolding<Spot>(spots, c.x, c.y), c.first) << c.x << "," << c.y;
+    }
+}
 
 TEST(TownHotSpots, HitTests) {
     const HitCase cases[] = {
