@@ -75,9 +75,14 @@ int main(int argc, char** argv) {
     server.SetMaxClients(kClients);
     const uint16_t first = settings.playerIndex;
     const std::vector<uint16_t> indexes = {first, uint16_t(first == 209 ? 208 : first + 1)};
-    party.LearnPlayersFromSelection(&chars, indexes);
-    for (const host::Companion& c : settings.companions) party.AddCompanion(c);
     std::vector<std::unique_ptr<host::TownWorld>> towns;
+    // Party members see each other's vitals as each client's town keeps them.
+    party.LearnPlayersFromSelection(&chars, indexes, [&towns](int client, const std::string&) {
+        return client >= 0 && static_cast<size_t>(client) < towns.size()
+                   ? towns[static_cast<size_t>(client)]->SelectedRecord()
+                   : std::vector<uint8_t>{};
+    });
+    for (const host::Companion& c : settings.companions) party.AddCompanion(c);
     for (int slot = 0; slot < kClients; ++slot) {
         const auto scope = server.HandlersFor(slot);
         host::HostSettings own = settings;

@@ -32,6 +32,14 @@ bool SameSquare(const PartyPlayer& a, const PartyPlayer& b) {
     return a.x == b.x && a.y == b.y && a.dungeonLevel == b.dungeonLevel;
 }
 
+// The vitals of a character's 1,443-byte record.
+void TakeVitals(PartyPlayer& p, const std::vector<uint8_t>& record) {
+    p.health = Get32(record, 101);
+    p.maxHealth = Get32(record, 105);
+    p.essence = Get32(record, 111);
+    p.maxEssence = Get32(record, 115);
+}
+
 } // namespace
 
 Companion DefaultCompanion() {
@@ -147,10 +155,11 @@ void PartyWorld::SetClientPlayer(int client, PartyPlayer player) {
 }
 
 void PartyWorld::LearnPlayersFromSelection(const CharWorld* chars,
-                                           std::vector<uint16_t> indexBySlot) {
+                                           std::vector<uint16_t> indexBySlot, RecordOf recordOf) {
     const std::lock_guard lock(m_mutex);
     m_chars = chars;
     m_indexBySlot = std::move(indexBySlot);
+    m_recordOf = std::move(recordOf);
 }
 
 void PartyWorld::AddCompanion(Companion companion) {
@@ -440,26 +449,36 @@ void PartyWorld::Drop(ScriptedHost& h, PartyPlayer& p) {
             ToPlayer(h, q, message);
 }
 
-void PartyWorld::Learn(int client, const std::vector<uint8_t>& answer) {
-    // ResCharSelect: [1] found, then the 1,443-byte record.
-    if (answer.size() < 2 + kRecordBytes || answer[1] != 1) return;
+std::vector<uint8_t> PartyWorld::RecordLocked(int client, const std::string& name) const {
+    std::vector<uint8_t> record;
+    if (m_recordOf) {
+        record = m_recordOf(client, name);
+    } else if (m_chars) {
+        // ResCharSelect: [1] found, then the record.
+        const std::vector<uint8_t> answer = m_chars->SelectPayload(name);
+        if (answer.size() == 2 + kRecordBytes && answer[1] == 1)
+            record.assign(answer.begin() + 2, answer.end());
+    }
+    if (record.size() != kRecordBytes) record.clear();
+    return record;
+}
+
+void PartyWorld::Learn(int client, const std::string& name) {
     if (client < 0 || static_cast<size_t>(client) >= m_indexBySlot.size()) return;
-    const size_t r = 2;
+    const std::vector<uint8_t> r = RecordLocked(client, name);
+    if (r.empty()) return;
     PartyPlayer p;
     p.client = client;
     p.index = m_indexBySlot[static_cast<size_t>(client)];
-    for (size_t i = 0; i < 16 && answer[r + 16 + i] != 0; ++i)
-        p.name.push_back(static_cast<char>(answer[r + 16 + i]));
-    p.race = answer[r + 64];
-    p.charClass = answer[r + 65];
-    p.gender = answer[r + 66];
-    p.portrait = answer[r + 67];
-    p.memberKind = answer[r + 72];
-    p.level = static_cast<int16_t>(Get32(answer, r + 77));
-    p.health = Get32(answer, r + 101);
-    p.maxHealth = Get32(answer, r + 105);
-    p.essence = Get32(answer, r + 111);
-    p.maxEssence = Get32(answer, r + 115);
+    for (size_t i = 0; i < 16 && r[16 + i] != 0; ++i)
+        p.name.push_back(static_cast<char>(r[16 + i]));
+    p.race = r[64];
+    p.charClass = r[65];
+    p.gender = r[66];
+    p.portrait = r[67];
+    p.memberKind = r[72];
+    p.level = static_cast<int16_t>(Get32(r, 77));
+    TakeVitals(p, r);
     // The slot's earlier player, if any, is gone.
     for (auto it = m_players.begin(); it != m_players.end();)
         it = it->second.client == client ? m_players.erase(it) : std::next(it);
@@ -478,7 +497,11 @@ void PartyWorld::Install(ScriptedHost& host) {
         });
     };
     on(0x0F, [this](ScriptedHost& h, PartyPlayer& p, const Message& m) {
-        if (m.payload.size() >= 5) Enter(h, p, m);
+        if (m.payload.size() < 5) return;
+        if (m_chars || m_recordOf)
+            if (const std::vector<uint8_t> r = RecordLocked(p.client, p.name); !r.empty())
+                TakeVitals(p, r);
+        Enter(h, p, m);
     });
     on(0x00, [this](ScriptedHost& h, PartyPlayer& p, const Message& m) {
         if (m.payload.size() >= 5 && p.inDungeon)
@@ -518,11 +541,11 @@ void PartyWorld::Install(ScriptedHost& host) {
     host.On(0x29, [this, select](ScriptedHost& h, const Message& m) {
         if (select) select(h, m);
         const std::lock_guard lock(m_mutex);
-        if (!m_chars) return;
+        if (!m_chars && !m_recordOf) return;
         std::string name;
         for (size_t i = 1; i < m.payload.size() && i <= 20 && m.payload[i] != 0; ++i)
             name.push_back(static_cast<char>(m.payload[i]));
-        Learn(m.client, m_chars->SelectPayload(name));
+        Learn(m.client, name);
     });
 }
 

@@ -7,6 +7,7 @@
 // Messages are built byte by byte here, not with the client's records.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -59,8 +60,13 @@ class PartyWorld {
 public:
     // The player a client's slot plays (the login answer must give it the same index).
     void SetClientPlayer(int client, PartyPlayer player);
-    // Or: learned from the character each client selects, with the index of its slot.
-    void LearnPlayersFromSelection(const CharWorld* chars, std::vector<uint16_t> indexBySlot);
+    // Or: learned from the character each client selects, with the index of its slot. Looks and
+    // vitals come from the 1,443-byte record the host holds for that client's character, which
+    // `recordOf` gives (by default the characters' own, as `chars` would send them), and the
+    // vitals again each time it enters the dungeon: what the town did to them shows.
+    using RecordOf = std::function<std::vector<uint8_t>(int client, const std::string& name)>;
+    void LearnPlayersFromSelection(const CharWorld* chars, std::vector<uint16_t> indexBySlot,
+                                   RecordOf recordOf = {});
     void AddCompanion(Companion companion);
     // The next join is refused with this reason (0 full, 1 another square, 2 muted, 3 not
     // open; any other is one the client does not know).
@@ -101,7 +107,9 @@ private:
     void Join(ScriptedHost& h, PartyPlayer& joiner, uint16_t leader);
     void Accept(ScriptedHost& h, PartyPlayer& leader, PartyPlayer& joiner);
     void Drop(ScriptedHost& h, PartyPlayer& p);
-    void Learn(int client, const std::vector<uint8_t>& selectAnswer);
+    void Learn(int client, const std::string& name);
+    // The record of a client's character as the host holds it now; empty when unknown.
+    std::vector<uint8_t> RecordLocked(int client, const std::string& name) const;
 
     mutable std::mutex m_mutex;
     std::map<uint16_t, PartyPlayer> m_players;
@@ -112,6 +120,7 @@ private:
     std::vector<std::pair<uint16_t, uint16_t>> m_muted;
     std::optional<uint8_t> m_refusal;
     const CharWorld* m_chars = nullptr;
+    RecordOf m_recordOf;
     std::vector<uint16_t> m_indexBySlot;
 };
 

@@ -410,4 +410,55 @@ TEST(HostProgram, TwoClientsMeetEachOtherAndTheCompanion) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// What members see of each other's health and essence is what each one's town gave it, not
+// the character list's full bars.
+TEST(HostProgram, PartyMembersSeeTheVitalsTheirTownsGave) {
+    const std::string address = host::FreeTestAddress(linktest::CurrentTestName());
+    ASSERT_FALSE(address.empty());
+    const std::string path = std::string(MV_BINARY_DIR) + "/host_party_vitals_test.settings";
+    std::ofstream(path) << "character = Aldric, 0, 0, 0, 2\n"
+                           "character = Mira, 4, 1, 1, 3\n"
+                           "shop = Aldric, 0, 7\n"
+                           "shop = Mira, 0, 5\n";
+    linktest::HostProgram running;
+    ASSERT_EQ(running.Start(path, address), "morvandel-host listening on " + address + ":5000\n");
+    MVDULogin("", "anyone", "anything");
+    const Bytes login = linktest::LastPayload();
+    host::RawClient a(address);
+    ASSERT_TRUE(a.Send(login));
+    ASSERT_EQ(a.Receive(1).size(), 1u);
+    host::RawClient b(address);
+    ASSERT_TRUE(b.Send(login));
+    ASSERT_EQ(b.Receive(1).size(), 1u);
+    for (auto [client, name] : {std::pair{&a, "Aldric"}, std::pair{&b, "Mira"}}) {
+        Bytes select(21, 0);
+        select[0] = 0x29;
+        std::memcpy(select.data() + 1, name, std::strlen(name));
+        ASSERT_TRUE(client->Send(select));
+        ASSERT_EQ(client->Receive(1).size(), 1u);
+        ASSERT_TRUE(client->Send({0x0F, 2, 2, 0, 1}));
+    }
+    ASSERT_EQ(a.Receive(1).size(), 1u); // Mira comes in
+    ASSERT_EQ(b.Receive(1).size(), 1u); // Aldric is there
+    ASSERT_TRUE(a.Send({0x41}));
+    ASSERT_EQ(Payloads(b.Receive(1)), (std::vector<Bytes>{{0x41, 1, 0}}));
+    ASSERT_TRUE(b.Send({0x46, 1, 0}));
+    const auto answer = Payloads(b.Receive(1));
+    ASSERT_EQ(answer.size(), 1u);
+    ASSERT_EQ(answer[0].size(), 6u + 18u);
+    EXPECT_EQ(answer[0][1], 1);
+    EXPECT_EQ(answer[0][6], 1); // Aldric leads
+    EXPECT_EQ(answer[0][8], 7); // with the health his town gave him
+    EXPECT_EQ(answer[0][12], 20);
+    const auto added = Payloads(a.Receive(2)); // Mira joins, the wait ends
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1], (Bytes{0x45}));
+    ASSERT_EQ(added[0].size(), 22u);
+    EXPECT_EQ(added[0][0], 0x43);
+    EXPECT_EQ(added[0][4], 2); // Mira
+    EXPECT_EQ(added[0][6], 5);
+    const int status = running.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 } // namespace

@@ -134,3 +134,6 @@ void HandlePtyText(const uint8_t* payload, int length);
 
 // The refusals of a join, by the host's reason.
 const char* JoinRefusalText(int reason);
+
+// Claims the party messages above; the dungeon's own registration calls it.
+void RegisterPartyHostMessages();

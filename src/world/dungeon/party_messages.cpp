@@ -1,6 +1,7 @@
 // The host's party messages: users opening and closing parties, members added and linked, the
 // join answer, the leader's moves, parties shown to a newcomer, drops, and the effects and texts
 // of the leader's scripts.
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -379,4 +380,21 @@ void HandlePtyEffect(const uint8_t* payload, int /*length*/) {
 
 void HandlePtyText(const uint8_t* payload, int /*length*/) {
     ShowModuleString(ReadU32LE(payload + 1));
+}
+
+void RegisterPartyHostMessages() {
+    static constexpr std::array<HostMessageClaim, 11> kClaims{{
+        {0x41, HandlePtyOpen},
+        {0x42, HandlePtyClose},
+        {0x43, HandlePtyMemberAdd},
+        {0x44, HandlePtyLink},
+        {0x45, HandlePtyWaitEnd},
+        {0x46, HandleResPtyJoin},
+        {0x47, HandlePtyMove},
+        {0x48, HandlePtyGroupShow},
+        {0x49, HandlePtyDrop},
+        {0x53, HandlePtyEffect},
+        {0x54, HandlePtyText},
+    }};
+    ClaimHostMessages(kClaims);
 }
