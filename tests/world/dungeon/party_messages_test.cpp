@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/login_state.h"
@@ -551,6 +552,18 @@ TEST_F(PartyMessages, BarsAtZeroOneTheMaximumAndTwoToTheThirty) {
         EXPECT_EQ(fg_getpixel(538 + b.width, 30), 244) << b.value;
         EXPECT_EQ(fg_getpixel(538 + b.width + 1, 30), 252) << b.value << "/" << b.maximum;
     }
+}
+
+// The start's registration hands every party message to its handler here.
+TEST_F(PartyMessages, TheDungeonClaimsThePartyMessages) {
+    const std::pair<uint8_t, HostMessageHandler> claims[] = {
+        {0x41, HandlePtyOpen},   {0x42, HandlePtyClose},     {0x43, HandlePtyMemberAdd},
+        {0x44, HandlePtyLink},   {0x45, HandlePtyWaitEnd},   {0x46, HandleResPtyJoin},
+        {0x47, HandlePtyMove},   {0x48, HandlePtyGroupShow}, {0x49, HandlePtyDrop},
+        {0x53, HandlePtyEffect}, {0x54, HandlePtyText},
+    };
+    for (const auto& [code, handler] : claims)
+        EXPECT_EQ(ClaimedHostMessageHandler(code), handler) << int(code);
 }
 
 } // namespace
