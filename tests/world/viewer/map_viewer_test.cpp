@@ -197,8 +197,11 @@ TEST_F(MapViewerTest, ASaveWhileBrowsingWritesTheDungeonsLevel) {
     Click(544, 410); // Exit
     // Not reloaded: nothing the dungeon had is lost (its sight adds what it sees around the
     // player on coming back).
-    for (size_t i = 0; i < explored.size(); ++i)
-        if (explored[i] != 0xFF) ASSERT_EQ(g_exploredMap[i], explored[i]) << i;
+    for (size_t i = 0; i < explored.size(); ++i) {
+        if (explored[i] != 0xFF) {
+            ASSERT_EQ(g_exploredMap[i], explored[i]) << i;
+        }
+    }
     EXPECT_EQ(ReadBytes(kMapFileName).size(), size);
 
     std::array<uint8_t, 2704> map{};
