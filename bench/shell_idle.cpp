@@ -16,18 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <ctime>
+#include "idle_cpu.h"
+
 #include <filesystem>
 #include <string>
 
 namespace {
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 void BM_IdleOnTheTownMap(benchmark::State& state) {
     const std::string dir = (std::filesystem::temp_directory_path() / "mv-bench-idle").string();
@@ -40,34 +34,12 @@ void BM_IdleOnTheTownMap(benchmark::State& state) {
     InstallProgramCalls();
     OpenResourceArchives();
 
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MainWndProc;
-    wc.lpszClassName = "Morvandel";
-    RegisterClass(&wc);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0,
-                                 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    g_mainWindow = window;
-    ShowWindow(window, SW_SHOW);
+    HWND window = OpenIdleGameWindow();
     g_screenBuffer = fg_vballoc(640, 480);
     fg_vbopen(g_screenBuffer);
-    SetTimer(window, 1, 10, nullptr);
     g_initDone = g_appActive = g_screenShown = 1;
     SwitchScreen(SCR_TOWN_MAP);
-
-    double percent = 0;
-    for (auto _ : state) {
-        headless::UseRealTime(true);
-        headless::At(headless::NowMs() + 10000, [window] { PostMessage(window, WM_CLOSE, 0, 0); });
-        const double cpu = CpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        RunMessageLoop();
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        percent = 100.0 * (CpuSeconds() - cpu) / wall;
-        state.SetIterationTime(wall);
-    }
-    state.counters["cpu_percent"] = percent;
-    state.SetLabel(percent < 1.0 ? "goal met (< 1% of a core)" : "GOAL MISSED (>= 1% of a core)");
+    MeasureIdleCpu(state, window);
 }
 BENCHMARK(BM_IdleOnTheTownMap)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -1,13 +1,14 @@
-// Bytes from the host through the link's receive state machine into the dispatcher.
+// Bytes from the host through the link's receive state machine into the dispatcher; with the
+// battle screen current its event queue is pumped empty after each message.
 //
 // The first byte picks the form of the rest. Raw: the bytes are the wire, fed in reads whose
 // sizes come from the first byte, so framing, escapes and every fatal path are reached. Framed:
 // the bytes are messages (a one-byte length, 0 meaning a two-byte little-endian one, then the
 // payload), each framed by a second link and fed to the first, so that random payloads pass the
 // CRC and sequence tests and reach every handler at every length. The last byte also sets the
-// dungeon's state the messages meet: the screen, a script waiting for the host; the one before
-// it the party: none, led or followed from a slot, with the join list, the waiting box or the
-// party menu open over users who opened parties on the player's square.
+// dungeon's state the messages meet: the screen (the battle's among them), a script waiting for
+// the host; the one before it the party: none, led or followed from a slot, with the join list,
+// the waiting box or the party menu open over users who opened parties on the player's square.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +17,20 @@
 #include <span>
 #include <vector>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
+#include "lib/assets.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
+#include "scratch_dir.h"
 #include "shell/host_message_owners.h"
-#include "shell/quit.h"
+#include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/party.h"
@@ -42,6 +47,30 @@ void ResetClientState() {
     g_connectPending = 1;
     g_pingPending = 0;
     g_pingSequence = 0;
+    g_battleEvents.Reset();
+    ClearCombatants();
+    g_battleParams = BattleParams{};
+    g_inBattle = 0;
+    g_yourTurn = 0;
+}
+
+// A battle on, as the battle start leaves it, before the host says anything.
+void EnterBattleState() {
+    g_inBattle = 1;
+    g_currentScreen = SCR_BATTLE;
+    g_previousScreen = SCR_DUNGEON;
+}
+
+// The battle screen's per-frame work until its queue is empty, on the virtual clock.
+void PumpBattle() {
+    for (int i = 0; i < 20000 && (g_animBusy || HasPending()); ++i) {
+        if (g_currentScreen != SCR_BATTLE) {
+            g_battleEvents.Reset();
+            break;
+        }
+        PumpBattleEvents();
+        headless::AdvanceClock(1);
+    }
 }
 
 // A trigger a party member's PtyTrigger finds, and one that asks the host, for the wait.
@@ -103,12 +132,14 @@ void SetPartyState(uint8_t party) {
     }
 }
 
+// Bits 0..1 the screen, 2 a party led with one member (when `party` makes none), 3 a script
+// waiting for the host (4 its continuation), 5..6 the level, 7 the battle screen instead.
 void SetDungeonState(uint8_t world, uint8_t party) {
     static constexpr int kScreens[4] = {SCR_TOWN_MAP, SCR_DUNGEON, SCR_NPC_TALK, SCR_EQUIPMENT};
     g_currentScreen = kScreens[world & 3];
     g_previousScreen = SCR_DUNGEON;
-    g_dungeonLevel = world >> 5;
-    SetPartyState(party);
+    g_dungeonLevel = (world >> 5) & 3;
+    SetPartyState((world & 4) != 0 && (party & 3) == 0 ? party | 1 : party);
     g_dungeonX = 5;
     g_dungeonY = 5;
     g_facing = 1;
@@ -122,6 +153,7 @@ void SetDungeonState(uint8_t world, uint8_t party) {
         RunScriptTrigger(5, 4, 0, 1, 1);
         g_pendingContinuation = (world & 16) ? kContinueNorthEntry : kContinueResume;
     }
+    if (world & 0x80) EnterBattleState();
 }
 
 void FeedRaw(VQLink& link, std::span<const uint8_t> wire, size_t readSize) {
@@ -161,6 +193,7 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
         sender.Send(payload.get(), static_cast<int>(length));
         if (length == 0) continue;
         link.Feed(sender.LastFrame());
+        PumpBattle();
     }
 }
 
@@ -168,12 +201,16 @@ void FeedFramed(VQLink& link, std::span<const uint8_t> rest) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
-    fg_vbinit();
-    fg_vbopen(fg_vballoc(640, 480));
-    CreateInterfaceFonts();
-    InstallTriggers();
+    kit::ResetKit();
     // Every owner's handlers, as the program claims them at start.
     RegisterHostMessageOwners();
+    // The battle start reads its pictures and animation files from the start directory.
+    fuzz::ScratchDir scratch("link_dispatch");
+    assetgen::GenerateAll(".");
+    OpenResourceArchives();
+    CreateInterfaceFonts();
+    g_appActive = 1;
+    InstallTriggers();
     return 0;
 }
 
@@ -187,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Reads of 1 to 128 bytes, or whole.
         const size_t readSize = data[0] == 0 ? rest.size() + 1 : (data[0] >> 1) + 1;
         FeedRaw(link, rest, readSize);
+        PumpBattle();
     } else {
         FeedFramed(link, rest);
     }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "common/char_record.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
-#include "shell/quit.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/explored_map.h"
@@ -39,10 +39,21 @@ void SetCharacter(const uint8_t* b) {
     c.knownSpells[0] = b[11];
 }
 
+// The screen switch as far as the scripts rely on it: the conversation screen remembers where it
+// was opened from, is drawn and becomes current.
+void SwitchScreenForScripts(int screen) {
+    if (screen == SCR_NPC_TALK) {
+        g_previousScreen = g_currentScreen;
+        DrawNpcScreen();
+    }
+    g_currentScreen = screen;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     headless::Install();
+    SetProgramCalls({.switchScreen = SwitchScreenForScripts});
     kit::ResetKit();
     fg_vbinit();
     fg_vbopen(fg_vballoc(640, 480));

@@ -36,19 +36,25 @@ CROSSINGS = {
     ('town', 'world/files/map_store.h'),
     # The equipment screen goes back to the dungeon, the battle or the arena it was opened over,
     # redraws the own party slot there and sets the battle's attack type by the weapon; the spell
-    # book's pointing hands turn as the battle's cells do.
+    # book's pointing hands turn as the battle's cells do; a refused tavern a script sent the
+    # player to ends the dungeon's wait.
     ('town', 'world/dungeon/dungeon.h'),
     ('town', 'battle/battle.h'),
     ('town', 'arena/arena.h'),
-    # The character sheet draws the card's caption tabs and texts.
+    # The character sheet draws the card's caption tabs and texts; the automap colours the
+    # other users' markers by class as the card colours their names.
     ('world', 'town/chars/char_card.h'),
     # A party's death takes the equipment screen over the dungeon back through its own exit.
     ('world', 'town/chars/equipment.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),
-    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way.
+    # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way
+    # (CheckEncounter builds the block with BuildBattleArena and sends the request; EndBattle
+    # calls ReturnToDungeonScreen, both deaths LeaveDungeon).
     ('world', 'battle/battle.h'),
     ('battle', 'world/dungeon/dungeon.h'),
+    # The battle's character sheet draws the card's caption tabs and texts.
+    ('battle', 'town/chars/char_card.h'),
     # The arena shares the battle's combatant slots, its animation loader and palette.
     ('arena', 'battle/battle.h'),
 }

@@ -1,27 +1,23 @@
 #pragma once
-// The party battle on its 12 by 12 grid.
+// The party battle on its 12 by 12 grid, as the rest of the client meets it: the battle screen's
+// input and per-frame work, the way back from the equipment screen, the host's battle messages,
+// the battle block of a request, the tooltips, and what the arena and the town share (the
+// combatant slots, the animation files and their palette, the attack types, the cell turns).
 
-#include <cstdint>
-
-#include "battle/battle_shared.h"
+#include "battle/battle_data.h"
+#include "battle/battle_flow.h"
+#include "battle/battle_screen.h"
+#include "battle/event_queue.h"
+#include "battle/terrain.h"
 #include "platform/win/win.h"
 
-// The own combatant may act.
-extern int32_t g_yourTurn;
-
-// Not built yet (pending.cpp).
+// The shell's calls on screen 17.
 bool BattleSpellListOpen();
+// A navigation key (keypad keys already turned into their navigation keys): the moves, the
+// weapon and the attack type.
 void BattleKey(UINT vk);
-void AbortSpellIfCasting();
-void BattleMouseMove(int x, int y);
-void BattleCastClick(int x, int y);
-void BattleScreenClick(int x, int y);
-// The battle screen's per-frame work: the event queue, the hover and button ticks.
+// The per-frame work: the pressed buttons' tick, the event queue, the hover box.
 void BattleFrame();
-// Sets the palette entries of every loaded animation again (after the window was inactive).
-void SetAllCanColours();
-// Rebuilds the battle screen after the equipment screen opened over it and makes it current.
-void EnterBattleScreen();
-// Redraws one party panel of the battle screen (0 to 5); with show set it reaches the display.
-void DrawPartyPanel(int panel, int show);
+// The own party panel again while the battle screen is up (the character refresh).
+void RedrawOwnBattlePanel();
 void RegisterBattleHostMessages();

@@ -39,6 +39,5 @@ enum : int {
 extern int g_currentScreen;
 extern int g_previousScreen;
 
-// The dungeon screen and the screens over it: the battle, the conversation, the map viewer, and
-// the equipment screen entered from the dungeon or the battle.
+// The dungeon, its sub-screens and the battle, or the equipment screen opened from one of them.
 int IsInDungeonScreens();

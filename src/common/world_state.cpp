@@ -29,6 +29,5 @@ std::array<PartySlot, 6> g_party = EmptyParty();
 int32_t g_inParty = 0;
 int32_t g_ownPartySlot = 0;
 std::array<uint8_t, 36> g_battleBlock{};
-int (*g_buildBattleArena)() = nullptr;
 int32_t g_spellShopBusy = 0;
 int32_t g_arenaPendingMoves = 0;

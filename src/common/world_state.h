@@ -48,12 +48,9 @@ extern std::array<PartySlot, 6> g_party;
 extern int32_t g_inParty;
 extern int32_t g_ownPartySlot; // 0 = leader
 
-// The 36-byte room description of a battle, sent with the request and received with the start.
+// The 36-byte room description of a battle, sent with the request and received with the start
+// (the battle builds it, BuildBattleArena in battle/battle.h).
 extern std::array<uint8_t, 36> g_battleBlock;
-// Fills g_battleBlock from the level map around the party and returns the party's facing in the
-// battle frame. The battle arena builder sets it; while it is null the block is sent as it stands
-// with the own facing.
-extern int (*g_buildBattleArena)();
 
 // Requests waiting for the host.
 extern int32_t g_spellShopBusy;

@@ -292,10 +292,9 @@ void MVDUPtyJoin(uint16_t playerIndex) {
 
 void MVDUPtyDrop() { SendOne(0x49); }
 
-void MVDUBatRequest(uint32_t encounter, uint16_t level) {
-    const int facing = g_buildBattleArena != nullptr ? g_buildBattleArena() : g_facing;
+void MVDUBatRequest(uint8_t facing, uint32_t encounter, uint16_t level) {
     g_sendBuffer[0] = 0x4B;
-    g_sendBuffer[1] = static_cast<uint8_t>(facing);
+    g_sendBuffer[1] = facing;
     Put32(2, encounter);
     Put16(6, level);
     std::copy(g_battleBlock.begin(), g_battleBlock.end(), g_sendBuffer.begin() + 8);

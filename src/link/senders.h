@@ -47,7 +47,8 @@ void MVDUPtyOpen();
 void MVDUPtyClose();
 void MVDUPtyJoin(uint16_t playerIndex);
 void MVDUPtyDrop();
-void MVDUBatRequest(uint32_t encounter, uint16_t level);
+// With g_battleBlock and the party's facing in the battle frame, as the battle built them.
+void MVDUBatRequest(uint8_t facing, uint32_t encounter, uint16_t level);
 void MVDUBatMove(uint8_t moveKind, uint8_t x, uint8_t y, uint8_t facing);
 void MVDUBatMelee(uint8_t attackType);
 void MVDUBatMissile(uint8_t attackType, uint8_t x, uint8_t y);

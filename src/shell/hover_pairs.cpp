@@ -4,6 +4,7 @@
 
 #include "shell/hover_pairs.h"
 
+#include "battle/battle.h"
 #include "toolkit/ui/hover_label.h"
 #include "town/mail/mail.h"
 #include "town/screens/town_screens.h"
@@ -24,7 +25,7 @@ void InstallHoverLabelPairs() {
     SetHoverLabelPair(g_trainingGroundHover, TrainingGroundHotSpotAt, TrainingGroundHotSpotLabel);
     SetHoverLabelPair(g_eldersHover, EldersHotSpotAt, EldersHotSpotLabel);
     SetHoverLabelPair(g_castleEntranceHover, CastleEntranceHotSpotAt, CastleEntranceHotSpotLabel);
-    // g_battleHover: BattleTipHitTest, BattleTipText (battle screen, not built yet)
-    // g_arenaHover: BattlePanelTipHitTest, BattlePanelTipText (arena screen, not built yet)
+    SetHoverLabelPair(g_battleHover, BattleTipHitTest, BattleTipText);
+    SetHoverLabelPair(g_arenaHover, BattlePanelTipHitTest, BattlePanelTipText);
     SetHoverLabelPair(g_challengeArenaHover, ChallengeArenaHotSpotAt, ChallengeArenaHotSpotLabel);
 }

@@ -460,8 +460,6 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TAVERN_REFUSED:
         g_pendingScreenSwitch = 0;
         g_inputBlocked = 0;
-        // A dungeon script that sent the player to the tavern waits no more.
-        if (g_pendingContinuation == kContinueTavern) g_pendingContinuation = kContinueNone;
         return 0;
     case WM_TEXT_PROMPT_DONE:
         if (g_appActive) CharCreateNextStep();

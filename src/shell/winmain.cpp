@@ -47,7 +47,6 @@ std::array<char, 261> g_startDirectory{};
 HICON g_smallIcon = nullptr;
 HICON g_bigIcon = nullptr;
 HMODULE g_richEditLibrary = nullptr;
-int32_t g_screenBuffer = 0;
 uint64_t g_messageLoopWaits = 0;
 int32_t g_quitRequested = 0;
 int32_t g_updateCheck = 1;

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <set>
 
+#include "battle/battle.h"
 #include "common/screens.h"
+#include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
+#include "link/senders.h"
 #include "platform/desktop/desktop.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/kit/display.h"
@@ -78,6 +81,72 @@ TEST_F(DesktopStart, ConnectLoginOpeningAndCharacterListOnTheWindow) {
     ASSERT_GE(received.size(), 2u);
     EXPECT_EQ(received[0].type(), 0x01);
     EXPECT_EQ(received[1].type(), 0x28);
+}
+
+// The battle screen, started by the host once the town map is up, compared when its story has
+// played out and the first turn is shown.
+struct BattleProbe {
+    Probe probe;
+    host::ScriptedHost* server = nullptr;
+    host::BattleWorld* battles = nullptr;
+    bool selected = false, started = false;
+    uint64_t settledAt = 0;
+};
+BattleProbe* g_battleProbe = nullptr;
+
+LRESULT BattleProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_TIMER || !g_battleProbe || g_battleProbe->probe.compared)
+        return DefWindowProc(window, message, wParam, lParam);
+    BattleProbe& b = *g_battleProbe;
+    if (g_currentScreen == SCR_CHARACTER_SELECT && !b.selected) {
+        b.selected = true;
+        MVDUCharSelect("Aldric");
+    } else if (g_currentScreen == SCR_TOWN_MAP && !b.started) {
+        b.started = true;
+        b.battles->StartBattle(*b.server, host::BattleWorld::PlainBlock());
+    } else if (g_currentScreen == SCR_BATTLE && g_yourTurn && !g_animBusy && !HasPending()) {
+        const uint64_t now = GetTickCount();
+        if (!b.settledAt) b.settledAt = now;
+        if (now - b.settledAt < 300) return 0;
+        b.probe.compared = true;
+        CompareWindow(b.probe.shotPath, b.probe);
+        PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
+    }
+    return 0;
+}
+
+TEST_F(DesktopStart, TheBattleScreenOnTheWindow) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!desktop::Install()) GTEST_SKIP() << "no display";
+    GenerateAssets();
+    host::HostSettings world;
+    host::CharWorld chars;
+    host::BattleWorld battles;
+    ASSERT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n"
+                                        "carry = Aldric, 3, 1, 0\n",
+                                        world)
+                    .empty());
+    auto server = StartHost("desktop-battle", [&](host::ScriptedHost& h) {
+        host::InstallSettingsWorld(h, chars, world, nullptr, nullptr, &battles);
+    });
+    ASSERT_TRUE(server);
+    PointAtHost(*server);
+    AnswerConnectAs("Thalia", "secret");
+    BattleProbe probe;
+    probe.probe.shotPath = dir + "/battle.ppm";
+    probe.server = server.get();
+    probe.battles = &battles;
+    g_battleProbe = &probe;
+    const int code = RunClientWithProbe(BattleProbeProc);
+    g_battleProbe = nullptr;
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(g_exitMessage, nullptr);
+    ASSERT_TRUE(probe.probe.compared);
+    EXPECT_GT(probe.probe.colours.size(), 30u) << "the battlefield, its panels and figures";
+    EXPECT_EQ(probe.probe.mismatched, 0)
+        << "of " << probe.probe.checked << "; first: " << probe.probe.firstMismatch;
+    EXPECT_EQ(battles.Log(), (std::vector<std::string>{"start"}));
 }
 
 } // namespace

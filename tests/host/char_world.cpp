@@ -54,11 +54,22 @@ std::vector<uint8_t> BuildRecordBytes(const CharSheet& s) {
     Put32(b, 133, s.experience);
     // 37 empty item slots: pack at 137, worn at 257, item id -1.
     for (size_t slot = 0; slot < 37; ++slot) Put16(b, 137 + 6 * slot + 1, -1);
+    // The worn slots lie in the record as armour, shield, helm, bracer, gauntlets, weapon hand,
+    // rings, amulet, leggings, boots: these are their places by slot number.
+    static constexpr size_t kWorn[17] = {269, 257, 275, 287, 353, 347, 263, 281, 341,
+                                         293, 299, 305, 311, 317, 323, 329, 335};
+    for (const CharSheet::Item& item : s.items) {
+        if (item.slot > 36) continue;
+        const size_t at = item.slot < 17 ? kWorn[item.slot] : 137 + 6 * (item.slot - 17u);
+        Put8(b, at, item.kind);
+        Put16(b, at + 1, item.id);
+        Put16(b, at + 3, item.uses);
+    }
     Put8(b, 359, s.dungeonX);
     Put8(b, 360, s.dungeonY);
     Put8(b, 361, s.dungeonLevel);
     Put8(b, 362, s.dungeonFacing);
-    for (size_t i = 0; i < 30; ++i) Put16(b, 383 + 2 * i, -1);
+    for (size_t i = 0; i < 30; ++i) Put16(b, 383 + 2 * i, i < s.spells.size() ? s.spells[i] : -1);
     return b;
 }
 

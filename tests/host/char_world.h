@@ -34,9 +34,18 @@ struct CharSheet {
     uint8_t dungeonX = assetgen::sample::kStartX, dungeonY = assetgen::sample::kStartY;
     uint8_t dungeonLevel = assetgen::sample::kEntryHall, dungeonFacing = 1;
     int16_t modulePoints = 0;
+    // Item slots 0 to 36 (3 the weapon hand, 17 on the pack) and the known spells.
+    struct Item {
+        uint8_t slot;
+        int16_t id;
+        uint8_t kind;
+        int16_t uses;
+    };
+    std::vector<Item> items{};
+    std::vector<int16_t> spells{};
 };
 
-// The 1,443 bytes of a character record for a sheet: empty item slots, no known spells.
+// The 1,443 bytes of a character record for a sheet, with its items and known spells.
 std::vector<uint8_t> BuildRecordBytes(const CharSheet& sheet);
 
 struct CharWorldOptions {

@@ -131,6 +131,48 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
                 settings.characters.push_back(std::move(sheet));
             else
                 errors.push_back(where + problem);
+        } else if (key == "carry" || key == "knows" || key == "essence") {
+            const std::vector<std::string_view> f = Split(value, ',');
+            CharSheet* sheet = nullptr;
+            for (CharSheet& c : settings.characters)
+                if (c.name == f[0]) sheet = &c;
+            if (sheet == nullptr) {
+                errors.push_back(where + "no character " + std::string(f[0]) + " before this line");
+                continue;
+            }
+            int64_t n[4] = {0, 0, 0, 0};
+            if (key == "carry") {
+                const int64_t low[4] = {0, 0, 0, 0}, high[4] = {36, 253, 255, 32767};
+                bool good = f.size() == 4 || f.size() == 5;
+                for (size_t i = 1; good && i < f.size(); ++i)
+                    good = Number(f[i], low[i - 1], high[i - 1], n[i - 1]);
+                if (!good) {
+                    errors.push_back(where + "a carried item is NAME, SLOT, ITEM, KIND [, USES]");
+                    continue;
+                }
+                sheet->items.push_back({static_cast<uint8_t>(n[0]), static_cast<int16_t>(n[1]),
+                                        static_cast<uint8_t>(n[2]), static_cast<int16_t>(n[3])});
+            } else if (key == "essence") {
+                if (f.size() != 2 || !Number(f[1], 0, 30000, n[0])) {
+                    errors.push_back(where + "essence is NAME, AMOUNT (0..30000)");
+                    continue;
+                }
+                sheet->essence = sheet->maxEssence = static_cast<int32_t>(n[0]);
+            } else {
+                bool good = f.size() >= 2 && f.size() <= 31;
+                std::vector<int16_t> ids;
+                for (size_t i = 1; good && i < f.size(); ++i) {
+                    good = Number(f[i], 1, 70, n[0]);
+                    ids.push_back(static_cast<int16_t>(n[0]));
+                }
+                if (!good) {
+                    errors.push_back(where + "known spells are NAME, ID [, ID ...] with ids 1..70");
+                    continue;
+                }
+                sheet->spells = std::move(ids);
+            }
+        } else if (key == "battle-command") {
+            settings.battleCommand = std::string(value);
         } else if (key == "greeting") {
             settings.greeting = std::string(value);
         } else if (key == "wanderer") {
@@ -175,10 +217,21 @@ std::vector<std::string> LoadHostSettings(const std::string& path, HostSettings&
 }
 
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
-                                                const HostSettings& settings, TownWorld* town) {
+                                                const HostSettings& settings, TownWorld* town,
+                                                DungeonWorld* dungeon, BattleWorld* battles) {
+    if (dungeon) {
+        for (const Wanderer& w : settings.wanderers) dungeon->AddWanderer(w);
+        dungeon->Install(host);
+    }
     BasicWorldOptions options;
     options.playerIndex = settings.playerIndex;
     InstallBasicWorld(host, options, settings.accounts);
+    if (battles != nullptr) {
+        BattleWorldOptions battle;
+        battle.chatCommand = settings.battleCommand;
+        battles->SetOptions(battle);
+        battles->Install(host);
+    }
     // Installing again (on another host, after an address clash) does not add them twice.
     const std::vector<std::string> present = chars.Names();
     for (const CharSheet& sheet : settings.characters)

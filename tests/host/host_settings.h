@@ -12,6 +12,11 @@
 //   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
 //                                          start square with its party open, who joins a party
 //                                          opened there (repeatable; index default 30 up)
+//   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
+//                                          hand, 17..36 the pack), item id, item kind, uses
+//   knows = NAME, ID [, ID ...]            the spells a character knows (ids 1..70, up to 30)
+//   essence = NAME, AMOUNT                 a character's magical essence, full (default 10)
+//   battle-command = TEXT                  a chat line that starts a battle on plain floor
 //   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
 //   card-player = ..., card-seed = N       the card game's players and shoe (host/card_world.h)
 //   mailbox = ..., letter = ...            the mail (host/mail_world.h)
@@ -25,6 +30,7 @@
 #include <vector>
 
 #include "host/basic_world.h"
+#include "host/battle_world.h"
 #include "host/card_world.h"
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
@@ -43,6 +49,7 @@ struct HostSettings {
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
     std::vector<Companion> companions;
+    std::string battleCommand;
     TownSettings town;
     CardSettings cards;
     MailSettings mail;
@@ -62,12 +69,14 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 
 // The program's world: the basic world with the accounts, the characters, the greeting after
 // the first character list, the town's trade and taverns when `town` is given (made from the
-// settings' town lines), the card game and the mail (returned, for tests to look at). `chars` and
-// `town` must outlive the host's handlers; characters it already holds by name are not added
-// again. The wanderers and the companions are the dungeon's and the party world's to
-// install.
+// settings' town lines), the card game and the mail (returned, for tests to look at); with a
+// dungeon world its wanderers, with `battles` the battles asked for and the battle command.
+// `chars`, `town`, `dungeon` and `battles` must outlive the host's handlers; characters `chars`
+// already holds by name are not added again. The companions are the party world's to install.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings,
-                                                TownWorld* town = nullptr);
+                                                TownWorld* town = nullptr,
+                                                DungeonWorld* dungeon = nullptr,
+                                                BattleWorld* battles = nullptr);
 
 } // namespace host

@@ -11,8 +11,10 @@
 // (host/town_world.h), their patrons changing every 5 s, the mailboxes keep their letters
 // (host/mail_world.h), the settings' wanderers walk their round in the dungeon's entry hall,
 // and the two clients meet in the dungeon and form parties there, with each other and with the
-// settings' companions. The second client's player index is the one after the first's (the one
-// before for 209); each client has its own town and its own copy of the mail.
+// settings' companions. Battles asked for by a client's dungeon, or by the settings' battle
+// command typed as a chat line, are fought against the host's monsters. The second client's
+// player index is the one after the first's (the one before for 209); each client has its own
+// town, its own battles and its own copy of the mail.
 // The settings file format is described in host/host_settings.h; tests/host/run_world.settings
 // is the world of the run command. For example:
 //
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/battle_world.h"
 #include "host/char_world.h"
 #include "host/host_settings.h"
 
@@ -76,6 +79,7 @@ int main(int argc, char** argv) {
     const uint16_t first = settings.playerIndex;
     const std::vector<uint16_t> indexes = {first, uint16_t(first == 209 ? 208 : first + 1)};
     std::vector<std::unique_ptr<host::TownWorld>> towns;
+    std::vector<std::unique_ptr<host::BattleWorld>> battles;
     // Party members see each other's vitals as each client's town keeps them.
     party.LearnPlayersFromSelection(&chars, indexes, [&towns](int client, const std::string&) {
         return client >= 0 && static_cast<size_t>(client) < towns.size()
@@ -88,7 +92,9 @@ int main(int argc, char** argv) {
         host::HostSettings own = settings;
         own.playerIndex = indexes[size_t(slot)];
         towns.push_back(std::make_unique<host::TownWorld>(settings.town, own.playerIndex));
-        host::InstallSettingsWorld(server, chars, own, towns.back().get());
+        battles.push_back(std::make_unique<host::BattleWorld>());
+        host::InstallSettingsWorld(server, chars, own, towns.back().get(), nullptr,
+                                   battles.back().get());
         party.Install(server);
     }
     if (!server.Start()) {

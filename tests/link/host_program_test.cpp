@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/char_record.h"
 #include "host/basic_world.h"
 #include "host/char_world.h"
 #include "host/frame_codec.h"
@@ -94,6 +95,45 @@ TEST(HostSettings, TheRunCommandsWorldReads) {
     EXPECT_FALSE(s.characters.empty());
     EXPECT_FALSE(s.wanderers.empty());
     EXPECT_EQ(host::LoadHostSettings("/nonexistent/world.settings", s).size(), 1u);
+}
+
+// Items and spells of the settings land where the client's record has them.
+TEST(HostSettings, ItemsSpellsAndTheBattleCommand) {
+    const char* text = "character = Aldric, 0, 0, 0, 2\n"
+                       "carry = Aldric, 3, 1, 0\n"
+                       "carry = Aldric, 18, 61, 20, 12\n"
+                       "knows = Aldric, 42, 38\n"
+                       "essence = Aldric, 30\n"
+                       "battle-command = fight\n"
+                       "carry = Nobody, 3, 1, 0\n"   // 7: no such character
+                       "carry = Aldric, 37, 1, 0\n"  // no slot 37
+                       "carry = Aldric, 3, 254, 0\n" // no item 254
+                       "knows = Aldric, 71\n"        // no spell 71
+                       "knows = Aldric\n"
+                       "essence = Aldric\n"
+                       "essence = Aldric, 30001\n";
+    host::HostSettings s;
+    const std::vector<std::string> errors = host::ParseHostSettings(text, s);
+    ASSERT_EQ(errors.size(), 7u);
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(7 + i) + ": ", 0), 0u) << errors[i];
+    EXPECT_EQ(s.battleCommand, "fight");
+    ASSERT_EQ(s.characters.size(), 1u);
+    Bytes answer = {0x29, 1};
+    const Bytes record = host::BuildRecordBytes(s.characters[0]);
+    answer.insert(answer.end(), record.begin(), record.end());
+    ASSERT_TRUE(AcceptCharSelectRecord(answer.data(), static_cast<int>(answer.size())));
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 3)->itemId, 1);
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 3)->itemKind, 0);
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 18)->itemId, 61);
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 18)->itemKind, 20);
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 18)->uses, 12);
+    EXPECT_EQ(ItemSlotPtr(&g_ownChar, 4)->itemId, -1);
+    EXPECT_EQ(g_ownChar.knownSpells[0], 42);
+    EXPECT_EQ(g_ownChar.knownSpells[1], 38);
+    EXPECT_EQ(g_ownChar.knownSpells[2], -1);
+    EXPECT_EQ(g_ownChar.essence, 30);
+    EXPECT_EQ(g_ownChar.maxEssence, 30);
 }
 
 // The bytes the client's own sender puts on the wire for a login.

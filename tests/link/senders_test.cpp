@@ -141,24 +141,14 @@ TEST(Senders, EveryLayout) {
     }
 }
 
-TEST(Senders, BattleRequestTakesBlockAndBuiltFacing) {
-    for (size_t i = 0; i < g_battleBlock.size(); ++i) g_battleBlock[i] = static_cast<uint8_t>(i);
-    g_facing = 3;
-    MVDUBatRequest(0x0A0B0C0D, 0x0102);
-    Bytes expected = {0x4B, 3, 0x0D, 0x0C, 0x0B, 0x0A, 2, 1};
+// The facing and the block come from the battle, which built them around the party.
+TEST(Senders, BattleRequestCarriesTheFacingAndTheBlock) {
+    for (size_t i = 0; i < g_battleBlock.size(); ++i)
+        g_battleBlock[i] = static_cast<uint8_t>(i + 1);
+    MVDUBatRequest(2, 0x0A0B0C0D, 0x0102);
+    Bytes expected = {0x4B, 2, 0x0D, 0x0C, 0x0B, 0x0A, 2, 1};
     expected.insert(expected.end(), g_battleBlock.begin(), g_battleBlock.end());
     EXPECT_EQ(linktest::LastPayload(), expected);
-
-    g_buildBattleArena = [] {
-        g_battleBlock.fill(9);
-        return 0;
-    };
-    MVDUBatRequest(1, 2);
-    const Bytes got = linktest::LastPayload();
-    ASSERT_EQ(got.size(), 44u);
-    EXPECT_EQ(got[1], 0);
-    EXPECT_EQ(got[43], 9);
-    g_buildBattleArena = nullptr;
 }
 
 TEST(Senders, TextLengthsAreClamped) {

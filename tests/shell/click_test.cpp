@@ -4,6 +4,7 @@
 #include "common/screens.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
+#include "platform/kit/fg.h"
 #include "shell/click.h"
 #include "shell/main_window.h"
 #include "shell/quit.h"
@@ -17,12 +18,15 @@
 #include "toolkit/ui/game_message.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 #include "town/cards/cards.h"
 #include "town/mail/letters.h"
 #include "town/screens/town_screens.h"
 #include "town/shops/item_shop.h"
 #include "town/shops/spell_shop.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon_view.h"
+#include "world/files/game_module.h"
 
 namespace {
 
@@ -88,7 +92,6 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         const char* message = ""; // the start of the game message shown
     };
     const Case cases[] = {
-        {SCR_TOWN_MAP, 280, 50, kStays, "EnterDungeonScreen"},
         {SCR_TOWN_MAP, 200, 460, SCR_ARENA_DISTRICT},
         {SCR_TOWN_MAP, 100, 100, SCR_WIZARDS_STUDY},
         {SCR_TOWN_MAP, 50, 400, SCR_GUILD_HALL},
@@ -125,7 +128,8 @@ TEST_F(ClickTest, LocationScreensByHotSpot) {
         {SCR_WIZARDS_STUDY, 290, 50, kStays, "ShowPurchaseList", 1000},
         {SCR_WIZARDS_STUDY, 100, 400, SCR_TOWN_MAP},
         {SCR_WIZARDS_STUDY, 100, 130, kStays, "OpenSpellShop"},
-        {SCR_HOUSE_OF_ELDERS, 300, 150, kStays, "RunScriptTrigger", 112, "The Elders are too busy"},
+        // A module without the Elders' trigger.
+        {SCR_HOUSE_OF_ELDERS, 300, 150, kStays, "", 0, "The Elders are too busy"},
         {SCR_HOUSE_OF_ELDERS, 300, 300, kStays, "", 0,
          "A page hurries forward and hands you a message that reads:"},
         {SCR_HOUSE_OF_ELDERS, 300, 460, SCR_TOWN_MAP},
@@ -281,13 +285,36 @@ TEST_F(ClickTest, PopUpsAndWaitsTakeTheClickFirst) {
     ClickScreen(100, 400, nullptr);
     EXPECT_EQ(g_currentScreen, SCR_WIZARDS_STUDY);
     EXPECT_EQ(g_spellShopOpen, 0);
-    // Elders whose script ran show nothing.
-    standin::Answer().scriptTrigger = 2;
+    // Elders whose script ran show nothing: the module's trigger ends with END 1.
+    g_gameModule.scriptCode = {0x00, 0x01, 0x00};
+    g_gameModule.triggers = {ScriptTrigger{0, 0, 0, 0, 2, 112}};
     g_currentScreen = SCR_HOUSE_OF_ELDERS;
     const int shown = g_chatHistory.count;
     ClickScreen(300, 150, nullptr);
-    EXPECT_TRUE(WasCalled("RunScriptTrigger"));
     EXPECT_EQ(g_chatHistory.count, shown);
+    g_gameModule.Reset();
+}
+
+// The town map's dungeon entrance leads into the dungeon of the loaded module.
+TEST_F(ClickTest, TheDungeonEntranceLeadsIntoTheDungeon) {
+    GenerateAssets();
+    ASSERT_EQ(OpenResourceArchives(), nullptr);
+    ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
+    g_gameModuleLoaded = 1;
+    fg_vbinit();
+    fg_vbopen(fg_vballoc(640, 480));
+    fg_setclip(0, 639, 0, 479);
+    InitFontsAndTooltips();
+    Load3DTileSet(-1);
+    g_ownChar.health = g_ownChar.maxHealth = 10;
+    g_currentScreen = SCR_TOWN_MAP;
+    ClickScreen(280, 50, nullptr);
+    EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
+    EXPECT_EQ(g_frameWorkOn, 1);
+    EXPECT_NE(g_textWindow, nullptr) << "the dungeon's message log";
+    EXPECT_EQ(g_exitMessage, nullptr);
+    Free3DTileSet();
+    CloseResourceArchives();
 }
 
 TEST_F(ClickTest, CardLobbyAsksForOneSeatAtATime) {

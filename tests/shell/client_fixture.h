@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
+#include "common/login_state.h"
+#include "common/screens.h"
 #include "host/scripted_host.h"
-#include "lib/assets.h"
-#include "link/connection.h"
+#include "link/client_link.h"
 #include "link/dispatch.h"
-#include "link/vqlink.h"
+#include "link/senders.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
-#include "platform/net/winsock.h"
 #include "platform/win/files.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
@@ -29,12 +29,14 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
+#include "town/chars/char_select.h"
+#include "world/dungeon/dungeon.h"
 #include "world/files/map_store.h"
 
 namespace clienttest {
 
-// The game window as the start makes it (the shell's procedure, the kit's buffer, the fonts, the
-// default dialog), shown, without the start's dialogs and opening.
+// The game window as the start makes it (the shell's procedure, the kit's buffer, the start's
+// tile set, the fonts, the default dialog), shown, without the start's dialogs and opening.
 inline HWND OpenGameWindow() {
     WNDCLASS wc{};
     wc.lpfnWndProc = MainWndProc;
@@ -49,6 +51,7 @@ inline HWND OpenGameWindow() {
     g_screenBuffer = fg_vballoc(640, 480);
     fg_vbopen(g_screenBuffer);
     fg_setclip(0, 639, 0, 479);
+    Load3DTileSet(-1);
     InitFontsAndTooltips();
     SetDefaultDialogDesc();
     g_initDone = 1;
@@ -70,28 +73,14 @@ protected:
     virtual void InstallWorld(host::ScriptedHost& server) = 0;
 
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/shell/" + name;
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = EnterGeneratedStartDirectory("shell", oldCwd);
         headless::Install();
         kit::ResetKit();
         InstallTheShell();
         ASSERT_EQ(OpenResourceArchives(), nullptr);
-
-        // On the rare clash of two names' addresses, the next name is tried.
-        bool started = false;
-        for (int attempt = 0; attempt < 8 && !started; ++attempt) {
-            addressName = host::AttemptName(name, attempt);
-            server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
-            InstallWorld(*server);
-            started = server->Start();
-        }
-        ASSERT_TRUE(started);
-
+        server = StartNamedHost(TestName(), addressName,
+                                [this](host::ScriptedHost& h) { InstallWorld(h); });
+        ASSERT_TRUE(server);
         window = OpenGameWindow();
         ASSERT_NE(window, nullptr);
         Connect();
@@ -107,36 +96,25 @@ protected:
         std::filesystem::current_path(oldCwd);
     }
 
-    void Connect() {
-        WSADATA data;
-        ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
-        g_worldSocket = WsSocket();
-        ASSERT_NE(g_worldSocket, INVALID_SOCKET);
-        // The connecting steps wait for the connect on a window of their own.
-        WNDCLASS wc{};
-        wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (m == WM_WORLD_SOCKET && WSAGETSELECTEVENT(lp) == FD_CONNECT)
-                SetWindowLongPtr(w, GWLP_USERDATA, 1 + WSAGETSELECTERROR(lp));
-            return DefWindowProc(w, m, wp, lp);
-        };
-        wc.lpszClassName = "Connecting";
-        RegisterClass(&wc);
-        HWND steps = CreateWindowEx(0, "Connecting", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                    nullptr, nullptr);
-        WSAAsyncSelect(g_worldSocket, steps, WM_WORLD_SOCKET, FD_CONNECT);
-        WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
-        ASSERT_TRUE(Run([&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; }));
-        ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
-        DestroyWindow(steps);
-        ASSERT_TRUE(server->WaitForClient(5000));
-        WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
-        g_link.SetSocket(g_worldSocket);
-        g_link.SetWindow(window);
+    void Connect() { ConnectWorldSocket(window, addressName, *server); }
+
+    // The login, the character list and the selection of the character on `row`: the town map.
+    static void EnterTheTown(int row = 0) {
+        MVDULogin("", "player", "secret");
+        ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
+        MVDUCharList();
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
+        for (int i = 0; i < row; ++i) {
+            headless::KeyPress(VK_DOWN);
+            ASSERT_TRUE(Run([i] { return g_charHighlight == i + 1; }));
+        }
+        headless::Click(500, 440);
+        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
     }
 
     // The message loop with its per-frame work, in virtual time; bounded.
-    static bool Run(const std::function<bool()>& done) {
-        for (int i = 0; i < 3000 && !done(); ++i) {
+    static bool Run(const std::function<bool()>& done, int rounds = 3000) {
+        for (int i = 0; i < rounds && !done(); ++i) {
             headless::RunUntil(done, 20);
             if (g_frameWorkOn) RunFrameWork();
         }

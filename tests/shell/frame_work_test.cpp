@@ -215,7 +215,8 @@ TEST_F(FrameWorkTest, LoopWakesWhenThePolledWorkFallsDueAndOtherwiseSleeps) {
         size_t runs;
     };
     const Case cases[] = {
-        {"a walk at 90 frames per second", SCR_BATTLE, false, 1000 / 90, 90},
+        // The arena's frame stands for any screen's polled work (the battle's walk the same).
+        {"a walk at 90 frames per second", SCR_ARENA_BATTLE, false, 1000 / 90, 90},
         {"a 50 ms countdown re-armed on every run", SCR_ARENA_LOBBY, true, 50, 19},
         {"the town map, which polls nothing", SCR_TOWN_MAP, false, 0, 0},
     };
@@ -227,7 +228,7 @@ TEST_F(FrameWorkTest, LoopWakesWhenThePolledWorkFallsDueAndOtherwiseSleeps) {
         work.periodMs = c.periodMs;
         work.Start();
         standin::OnCall([&work](const standin::Call& call) {
-            if (call.name == "BattleFrame" || call.name == "ArenaLobbyTick") work.Poll();
+            if (call.name == "ArenaFrame" || call.name == "ArenaLobbyTick") work.Poll();
         });
         const uint64_t start = headless::NowMs();
         const uint64_t waits = g_messageLoopWaits;
@@ -238,7 +239,7 @@ TEST_F(FrameWorkTest, LoopWakesWhenThePolledWorkFallsDueAndOtherwiseSleeps) {
         ASSERT_EQ(work.runs.size(), c.runs);
         for (size_t k = 0; k < work.runs.size(); ++k)
             ASSERT_EQ(work.runs[k] - start, (k + 1) * c.periodMs) << "run " << k + 1;
-        if (c.screen == SCR_BATTLE) {
+        if (c.screen == SCR_ARENA_BATTLE) {
             EXPECT_EQ(work.runs[32] - start, 363u); // the walk of one square: 33 ticks of 11 ms
         }
         EXPECT_EQ(headless::NowMs() - start, 1000u);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/login_state.h"
 #include "common/program.h"
@@ -29,6 +30,9 @@
 #include "town/shops/item_shop.h"
 #include "town/shops/spell_shop.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/party.h"
+#include "world/dungeon/sight.h"
+#include "world/dungeon/users.h"
 #include "world/script/script.h"
 
 namespace {
@@ -44,8 +48,8 @@ protected:
 };
 
 // The handler column of the dispatcher's table as it stood before the owners claimed their
-// types themselves, and the mail's, the card game's and the trade's since they landed: every
-// other type is recognised and dropped.
+// types themselves, and the claims of the groups built since (mail, the card game, the dungeon
+// and its scripts, the battle, the trade): every other type is recognised and dropped.
 TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     struct Row {
         uint8_t code;
@@ -66,6 +70,21 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x71, HandleCardGold},           {0x72, HandleCardBet},
         {0x73, HandleCardDeal},           {0x74, HandleCardRound},
     };
+    const Row kWorld[] = {
+        {0x00, HandlePlrMove},      {0x0F, HandlePlrEnter},     {0x10, HandlePlrLeave},
+        {0x60, HandlePtyTrigger},   {0x61, HandleResFlagQuery}, {0x62, HandleMapCellShare},
+        {0x67, HandleResItemQuery},
+        // The parties.
+        {0x41, HandlePtyOpen},      {0x42, HandlePtyClose},     {0x43, HandlePtyMemberAdd},
+        {0x44, HandlePtyLink},      {0x45, HandlePtyWaitEnd},   {0x46, HandleResPtyJoin},
+        {0x47, HandlePtyMove},      {0x48, HandlePtyGroupShow}, {0x49, HandlePtyDrop},
+        {0x53, HandlePtyEffect},    {0x54, HandlePtyText},
+    };
+    const Row kBattle[] = {
+        {0x34, HandleBatReward},    {0x4C, HandleBatStart},  {0x4D, HandleBatSpawn},
+        {0x4E, HandleBatAddPlayer}, {0x4F, HandleBatTurn},   {0x50, HandleBatAction},
+        {0x51, HandleBatOver},      {0x52, HandlePtyVitals},
+    };
     // The shops, the equipment screen's item and level answers, the tavern.
     const Row kTrade[] = {
         {0x37, HandleResItemBuy},   {0x38, HandleResItemSell}, {0x56, HandleResSpellLearn},
@@ -78,6 +97,7 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
         for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
+                                 std::span<const Row>(kWorld), std::span<const Row>(kBattle),
                                  std::span<const Row>(kTrade)})
             for (const Row& row : rows)
                 if (row.code == code) expected = row.handler;

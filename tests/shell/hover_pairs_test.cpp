@@ -1,6 +1,7 @@
 // The start-up's wiring of the labelled screens' hit tests and labels to their hover records.
 #include <gtest/gtest.h>
 
+#include "battle/battle.h"
 #include "common/screens.h"
 #include "shell/hover_pairs.h"
 #include "toolkit/ui/chat_support.h"
@@ -18,8 +19,9 @@ TEST(HoverRegistration, StartUpInstallsTheTownPairsAndTheWindowReachesThem) {
     EXPECT_FALSE(g_townMapHover.visible);
     EXPECT_EQ(g_townMapHover.hitTest, TownHotSpotAt);
     EXPECT_EQ(g_smithHover.label, SmithHotSpotLabel);
-    // Battle and arena register theirs when they land.
-    EXPECT_EQ(g_battleHover.hitTest, nullptr);
+    // The battle screen's buttons, and the arena's panels with the battle's tips.
+    EXPECT_EQ(g_battleHover.hitTest, BattleTipHitTest);
+    EXPECT_EQ(g_arenaHover.label, BattlePanelTipText);
     // The first point of the town map that names a spot.
     for (int y = 0; y < 480; y += 4)
         for (int x = 0; x < 640; x += 4) {

@@ -63,7 +63,9 @@ const Step kTownRoad[] = {
     Enter(), // the host's echo came as a message dialog
     Click(5, 5, "nothing"),
     Click(280, 50, "dungeon entrance"),
+    Key(VK_ESCAPE, "leave the dungeon"),
     RightClick(280, 50, "dungeon entrance, no health"),
+    Key(VK_ESCAPE, "leave the dungeon"),
     Click(350, 200, "Golden Skull"),
     Refuse(),
     Click(200, 460, "arena district"),
@@ -143,7 +145,7 @@ const Step kTownRoad[] = {
     Click(300, 460, "town map"),
     Click(350, 290, "house of elders"),
     Click(300, 150, "the elders"),
-    Enter(),
+    Click(480, 270, "CONTINUE"),
     Click(300, 300, "level up"),
     Enter(),
     Click(300, 460, "town map"),

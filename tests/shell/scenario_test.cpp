@@ -16,6 +16,7 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "town/chars/char_select.h"
+#include "world/dungeon/dungeon_view.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ TEST_F(StartScenario, LogsInPlaysTheOpeningAndShowsTheCharacterList) {
         if (frame.palette != g_workPalette) return;
         listShown = true;
         listPalette = frame.palette;
+        // The start loaded the dungeon's own tile set for the first-person view.
+        EXPECT_EQ(g_wallSet, -1);
+        EXPECT_FALSE(g_tileBuffer.empty());
         for (int row = 0; row < g_charListCount; ++row) names.emplace_back(CharListName(row));
         EXPECT_NE(frame.pixels, watcher.reference);
         PostMessage(g_mainWindow, WM_KEYDOWN, VK_F12, 0);
@@ -108,6 +112,7 @@ TEST_F(StartScenario, LogsInPlaysTheOpeningAndShowsTheCharacterList) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(g_exitMessage, nullptr);
     EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_TRUE(g_tileBuffer.empty()) << "the quit frees the tile set";
     // The opening: the welcome picture after the 5 s of music, the list after 4 s more.
     EXPECT_TRUE(watcher.openingShown);
     EXPECT_GE(watcher.openingAt - start, 5000u);

@@ -12,8 +12,11 @@
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
+#include "toolkit/ui/text_window.h"
 #include "town/cards/cards.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/dungeon_view.h"
+#include "world/files/game_module.h"
 
 namespace {
 
@@ -28,6 +31,9 @@ protected:
         standin::Reset();
         GenerateAssets();
         ASSERT_EQ(OpenResourceArchives(), nullptr);
+        ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
+        g_gameModuleLoaded = 1;
+        Load3DTileSet(-1); // as the start does: the dungeon draws its view
         GetCurrentDirectory(260, g_startDirectory.data());
         g_appActive = 1;
         g_screenShown = 1;
@@ -42,12 +48,23 @@ protected:
 
 enum class After { Current, Unchanged };
 
+// The dungeon was entered: its message log is up and its per-frame work on.
+bool DungeonEntered() { return g_textWindow != nullptr && g_frameWorkOn == 1; }
+// The conversation screen drew its background with its palette.
+bool ConversationDrawn() {
+    std::array<uint8_t, 768> palette{};
+    GetPcxPalette("NPCBACK.PCX", palette.data(), g_npcArchive);
+    return std::equal(palette.begin(), palette.begin() + 70 * 3, g_workPalette.begin()) &&
+           kit::ShownFrame().palette == g_workPalette;
+}
+
 TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
     struct Case {
         int n;
         After after;
-        bool previousSet;    // the sub-screens remember where they came from
-        const char* entered; // a call that builds the screen, or ""
+        bool previousSet;          // the sub-screens remember where they came from
+        const char* entered;       // a call that builds the screen, or ""
+        bool (*built)() = nullptr; // or what the screen built shows
     };
     const Case cases[] = {
         {0, After::Current, false, ""},
@@ -62,7 +79,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {9, After::Current, false, ""},
         {10, After::Current, false, ""},
         {11, After::Current, false, ""},
-        {12, After::Unchanged, false, "EnterDungeonScreen"},
+        {12, After::Current, false, "", DungeonEntered},
         {13, After::Unchanged, false, ""},
         {14, After::Current, true, ""},
         {15, After::Unchanged, false, ""},
@@ -74,7 +91,7 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         {21, After::Current, false, ""},
         {22, After::Current, false, ""},
         {23, After::Current, false, ""},
-        {24, After::Current, true, "DrawNpcScreen"},
+        {24, After::Current, true, "", ConversationDrawn},
         {25, After::Current, false, ""},
         {26, After::Current, false, "DrawArenaLobbyScreen"},
         {27, After::Unchanged, false, ""},
@@ -101,11 +118,16 @@ TEST_F(ScreenTest, EverySwitchSetsTheScreenAndShowsIt) {
         if (*c.entered) {
             EXPECT_TRUE(WasCalled(c.entered));
         }
+        if (c.built) {
+            EXPECT_TRUE(c.built());
+        }
         // Only the pigeon coop shows the arrow instead of the software cursor.
         EXPECT_EQ(headless::CursorVisible(), c.n == SCR_PIGEON_COOP);
-        // The arena lobby and the tavern animate in the per-frame work.
-        EXPECT_EQ(g_frameWorkOn, c.n == SCR_ARENA_LOBBY || c.n == SCR_TAVERN ? 1 : 0);
+        // The arena lobby, the tavern and the dungeon animate in the per-frame work.
+        EXPECT_EQ(g_frameWorkOn,
+                  c.n == SCR_ARENA_LOBBY || c.n == SCR_TAVERN || c.n == SCR_DUNGEON ? 1 : 0);
         EXPECT_EQ(g_hoverLabel, nullptr);
+        EXPECT_EQ(g_exitMessage, nullptr);
         // The equipment screen's picture takes the item pictures' colours and a grey of its own.
         if (c.n == SCR_EQUIPMENT) {
             EXPECT_EQ(Entry(g_workPalette, 198), (std::array<uint8_t, 3>{254, 254, 254}));

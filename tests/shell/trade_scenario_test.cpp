@@ -90,16 +90,6 @@ protected:
         host::InstallSettingsWorld(host, chars, settings, town.get());
     }
 
-    // The login, the character list and Aldric's selection: the town map.
-    void EnterTheTown() {
-        MVDULogin("", "player", "secret");
-        ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
-        MVDUCharList();
-        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
-        headless::Click(500, 440);
-        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
-    }
-
     // The next message of a type the client sends from now on.
     Bytes Sent(uint8_t type) {
         size_t at = 0;

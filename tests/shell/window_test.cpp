@@ -21,6 +21,8 @@
 #include "toolkit/ui/recent_names.h"
 #include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
+#include "world/dungeon/dungeon.h"
+#include "world/files/game_module.h"
 #include "world/viewer/map_viewer.h"
 
 namespace {
@@ -88,6 +90,28 @@ protected:
         Send(WM_KEYDOWN, vk);
         Send(WM_KEYUP, vk);
     }
+    // The dungeon screen over an open level (floor everywhere, no walls, no scripts) with one
+    // other user on it; the player on (12, 12) facing north.
+    static void StandInAnOpenLevel() {
+        g_levelMap.fill(0);
+        for (int x = 0; x <= 24; ++x)
+            for (int y = 0; y <= 24; ++y) g_levelMap[static_cast<size_t>(x * 104 + y * 4 + 2)] = 1;
+        g_dungeonX = g_dungeonY = 12;
+        g_dungeonLevel = 0;
+        g_facing = 1;
+        g_dungeonFlags = {};
+        g_pendingContinuation = kContinueNone;
+        g_userTable[0] = PlayerRow{};
+        std::strcpy(g_userTable[0].name, "Tamsin");
+        g_userTable[0].index = 0;
+        g_userTable[0].groupLink = -1;
+        g_currentScreen = SCR_DUNGEON;
+    }
+    static std::string Where() {
+        if (g_currentScreen == SCR_TOWN_MAP) return "the town";
+        return std::to_string(g_dungeonX) + "," + std::to_string(g_dungeonY) + " facing " +
+               std::to_string(g_facing);
+    }
 };
 
 TEST_F(WindowTest, KeyTableByScreen) {
@@ -96,25 +120,27 @@ TEST_F(WindowTest, KeyTableByScreen) {
         UINT vk;
         unsigned up; // what is up when the key comes
         bool ctrl;
-        std::string calls; // of the subsystems not built yet
+        std::string calls;        // of the subsystems not built yet
+        std::string dungeon = ""; // on the dungeon screen: where the player is after the key
+        const char* said = "";    // and the game message it showed, if any
     };
+    // The player stands on (12, 12) of an open level, facing north.
     const Case cases[] = {
-        {SCR_DUNGEON, VK_UP, kNothing, false, "DungeonKey(72,0)"},
-        {SCR_DUNGEON, VK_NUMPAD8, kNothing, false, "DungeonKey(72,0)"},
-        {SCR_DUNGEON, VK_DOWN, kNothing, false, "DungeonKey(80,0)"},
-        {SCR_DUNGEON, VK_NUMPAD2, kNothing, false, "DungeonKey(80,0)"},
-        {SCR_DUNGEON, VK_LEFT, kNothing, false, "DungeonKey(75,0)"},
-        {SCR_DUNGEON, VK_RIGHT, kNothing, false, "DungeonKey(77,0)"},
-        {SCR_DUNGEON, VK_HOME, kNothing, false, "DungeonKey(71,0)"},
-        {SCR_DUNGEON, VK_NUMPAD7, kNothing, false, "DungeonKey(71,0)"},
-        {SCR_DUNGEON, VK_PRIOR, kNothing, false, "DungeonKey(73,0)"},
-        {SCR_DUNGEON, VK_ESCAPE, kNothing, false, "DungeonKey(27,0)"},
-        {SCR_DUNGEON, VK_F5, kNothing, false, "DumpUserPartyTable(0,0)"},
+        {SCR_DUNGEON, VK_UP, kNothing, false, "", "12,11 facing 1"},
+        {SCR_DUNGEON, VK_NUMPAD8, kNothing, false, "", "12,11 facing 1"},
+        {SCR_DUNGEON, VK_DOWN, kNothing, false, "", "12,13 facing 1"},
+        {SCR_DUNGEON, VK_NUMPAD2, kNothing, false, "", "12,13 facing 1"},
+        {SCR_DUNGEON, VK_LEFT, kNothing, false, "", "11,12 facing 1"},
+        {SCR_DUNGEON, VK_RIGHT, kNothing, false, "", "13,12 facing 1"},
+        {SCR_DUNGEON, VK_HOME, kNothing, false, "", "12,12 facing 4"},
+        {SCR_DUNGEON, VK_NUMPAD7, kNothing, false, "", "12,12 facing 4"},
+        {SCR_DUNGEON, VK_PRIOR, kNothing, false, "", "12,12 facing 2"},
+        {SCR_DUNGEON, VK_ESCAPE, kNothing, false, "", "the town"},
+        {SCR_DUNGEON, VK_F5, kNothing, false, "", "12,12 facing 1", "Solo Player: Tamsin."},
         {SCR_TOWN_MAP, VK_F5, kNothing, false, ""},
-        {SCR_BATTLE, VK_UP, kNothing, false, "BattleKey(38,0)"},
-        {SCR_BATTLE, VK_NUMPAD0, kNothing, false, "BattleKey(45,0)"},
-        {SCR_BATTLE, VK_DELETE, kNothing, false, "BattleKey(110,0)"},
-        {SCR_BATTLE, VK_ESCAPE, kNothing, false, "AbortSpellIfCasting(0,0)"},
+        // The battle's keys reach the battle itself (tests/battle checks what they do).
+        {SCR_BATTLE, VK_UP, kNothing, false, ""},
+        {SCR_BATTLE, VK_ESCAPE, kNothing, false, ""},
         {SCR_ARENA_BATTLE, VK_NEXT, kNothing, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_NUMPAD3, kNothing, false, "ArenaKeyDown(99,0)"},
         {SCR_ARENA_BATTLE, VK_END, kNothing, false, "ArenaKeyDown(97,0)"},
@@ -125,17 +151,17 @@ TEST_F(WindowTest, KeyTableByScreen) {
         {SCR_TOWN_MAP, VK_TAB, kNothing, false, ""},
         {SCR_TOWN_MAP, VK_UP, kNothing, false, ""},
         // Pop-ups first (Escape closes the purchase list and the song menu too).
-        {SCR_DUNGEON, VK_ESCAPE, kPurchaseList | kCommentEditor, false,
-         "MapCommentEditorKey(0,-1)"},
-        {SCR_DUNGEON, VK_ESCAPE, kSongMenu, false, ""},
-        {SCR_DUNGEON, VK_ESCAPE, kChatEntry, false, ""},
+        {SCR_DUNGEON, VK_ESCAPE, kPurchaseList | kCommentEditor, false, "MapCommentEditorKey(0,-1)",
+         "12,12 facing 1"},
+        {SCR_DUNGEON, VK_ESCAPE, kSongMenu, false, "", "12,12 facing 1"},
+        {SCR_DUNGEON, VK_ESCAPE, kChatEntry, false, "", "12,12 facing 1"},
         {SCR_TOWN_MAP, VK_RIGHT, kCommentEditor, true, "MapCommentEditorKey(0,-3)"},
         {SCR_TOWN_MAP, VK_LEFT, kCommentEditor, true, "MapCommentEditorKey(0,-2)"},
         {SCR_TOWN_MAP, VK_LEFT, kCommentEditor, false, "MapCommentEditorKey(0,75)"},
         {SCR_TOWN_MAP, VK_RIGHT, kTextPrompt, false, ""},
         {SCR_TOWN_MAP, VK_HOME, kTextPrompt, false, ""},
-        {SCR_DUNGEON, VK_RIGHT, kTextPrompt, false, "DungeonKey(77,0)"},
-        {SCR_DUNGEON, VK_HOME, kTextPrompt, false, "DungeonKey(71,0)"},
+        {SCR_DUNGEON, VK_RIGHT, kTextPrompt, false, "", "13,12 facing 1"},
+        {SCR_DUNGEON, VK_HOME, kTextPrompt, false, "", "12,12 facing 4"},
         // The prompt takes End and Delete from the arena and the battle.
         {SCR_ARENA_BATTLE, VK_END, kTextPrompt, false, ""},
         {SCR_ARENA_BATTLE, VK_END, kCommentEditor, false, "MapCommentEditorKey(0,79)"},
@@ -147,10 +173,21 @@ TEST_F(WindowTest, KeyTableByScreen) {
         SCOPED_TRACE("screen " + std::to_string(c.screen) + " key " + std::to_string(c.vk));
         PutUp(c.up);
         g_currentScreen = c.screen;
+        if (c.screen == SCR_DUNGEON) StandInAnOpenLevel();
         if (c.ctrl) Send(WM_KEYDOWN, VK_CONTROL);
         standin::ClearCalls();
+        const int shown = g_chatHistory.count;
         Key(c.vk);
         EXPECT_EQ(Trace(), c.calls);
+        if (c.screen == SCR_DUNGEON) {
+            EXPECT_EQ(Where(), c.dungeon);
+            if (*c.said) {
+                ASSERT_EQ(g_chatHistory.count, shown + 1);
+                EXPECT_STREQ(g_chatHistory.entries[0].text.get(), c.said);
+            } else {
+                EXPECT_EQ(g_chatHistory.count, shown);
+            }
+        }
         // Escape closes the chat entry, the purchase list and the song menu; the prompt's edit
         // keys leave it as it was.
         EXPECT_EQ(ChatEntryIsOpen(), false);
@@ -220,7 +257,9 @@ TEST_F(WindowTest, F12QuitsOnEveryScreenAndF3PingsOnlyWithAScreenUp) {
 
 TEST_F(WindowTest, InactiveWindowIgnoresInputButKeepsTheControlKey) {
     g_appActive = 0;
-    g_currentScreen = SCR_DUNGEON;
+    StandInAnOpenLevel();
+    StartDungeonTimer();
+    headless::AdvanceClock(10001);
     const int quits = g_quitGameCount;
     Send(WM_KEYDOWN, VK_CONTROL);
     EXPECT_EQ(g_ctrlDown, 1);
@@ -232,6 +271,8 @@ TEST_F(WindowTest, InactiveWindowIgnoresInputButKeepsTheControlKey) {
     Send(WM_LBUTTONUP, 0, MAKELPARAM(100, 100));
     Send(WM_TIMER, 1);
     EXPECT_EQ(Trace(), "");
+    EXPECT_EQ(Where(), "12,12 facing 1");
+    EXPECT_NE(g_dungeonTimer.lastTick, GetTickCount());
     EXPECT_FALSE(ChatEntryIsOpen());
     EXPECT_EQ(g_quitGameCount, quits);
     Send(WM_KEYUP, VK_CONTROL);
@@ -413,28 +454,39 @@ TEST_F(WindowTest, HostClosingTheConnectionEndsTheGameOnceWithItsText) {
     }
 }
 
+// The dungeon takes a character without health back to the restore point with full health.
 TEST_F(WindowTest, RightReleaseOnTheDungeonEntranceEntersWithNoHealth) {
+    g_ownChar.maxHealth = 40;
     g_ownChar.health = 17;
+    g_dungeonX = 3;
+    g_restoreX = 9;
     Send(WM_RBUTTONUP, 0, MAKELPARAM(280, 50));
-    EXPECT_EQ(g_ownChar.health, 0);
-    EXPECT_TRUE(WasCalled("EnterDungeonScreen"));
+    EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
+    EXPECT_EQ(g_ownChar.health, 40);
+    EXPECT_EQ(g_dungeonX, 9);
     // Elsewhere on the map nothing happens.
+    g_currentScreen = SCR_TOWN_MAP;
     g_ownChar.health = 17;
-    standin::ClearCalls();
     Send(WM_RBUTTONUP, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(g_currentScreen, SCR_TOWN_MAP);
     EXPECT_EQ(g_ownChar.health, 17);
-    EXPECT_FALSE(WasCalled("EnterDungeonScreen"));
 }
 
+// The dungeon's timer trigger is due ten seconds after its last firing; the window's timer
+// fires it, unless the player follows a party's leader.
 TEST_F(WindowTest, TimerWorkByScreen) {
     g_currentScreen = SCR_DUNGEON;
-    Send(WM_TIMER, 1);
+    StartDungeonTimer();
+    headless::AdvanceClock(10001);
     g_inParty = 1;
     g_ownPartySlot = 2;
     Send(WM_TIMER, 1); // a follower does not drive the dungeon
-    EXPECT_EQ(Trace(), "DungeonTimerTick(0,0)");
+    const uint32_t started = g_dungeonTimer.lastTick;
+    EXPECT_NE(started, GetTickCount());
     g_inParty = 0;
     g_ownPartySlot = 0;
+    Send(WM_TIMER, 1);
+    EXPECT_EQ(g_dungeonTimer.lastTick, GetTickCount());
     // An open chat entry's caret blinks on the timer.
     g_currentScreen = SCR_TOWN_MAP;
     OpenChatEntry('a', 0);
@@ -443,7 +495,7 @@ TEST_F(WindowTest, TimerWorkByScreen) {
     headless::AdvanceClock(600);
     Send(WM_TIMER, 1);
     EXPECT_GT(kit::ShownFrame().presents, presents);
-    EXPECT_EQ(Trace(), "DungeonTimerTick(0,0)");
+    EXPECT_EQ(g_dungeonTimer.lastTick, GetTickCount() - 600);
 }
 
 } // namespace

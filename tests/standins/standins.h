@@ -22,8 +22,6 @@ void OnCall(std::function<void(const Call&)> observer);
 
 // The answers.
 struct Answers {
-    int scriptTrigger = 0; // RunScriptTrigger's result
-    bool battleSpellListOpen = false;
     bool arenaSpellListOpen = false;
 };
 Answers& Answer();

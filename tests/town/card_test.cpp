@@ -58,6 +58,7 @@ TEST(CharacterCard, FieldTexts) {
     const CharRecord r = SampleRecord();
     const auto card = CharacterCardFields(r);
     const auto sheet = CharacterSheetFields(r);
+    const auto battleSheet = BattleSheetFields(r);
     struct Case {
         const std::vector<CaptionField>* fields;
         int x, y;
@@ -84,6 +85,14 @@ TEST(CharacterCard, FieldTexts) {
         {&sheet, 365, 250, "12 / 867"},
         {&sheet, 235, 180, "Female Elf Mystic"},
         {&sheet, 235, 250, "Current Module Points:"},
+        // The battle's sheet: the same, 222 pixels left and 15 up, without the module points.
+        {&battleSheet, 221, 28, "ABCDEFGHIJKLMNOP"},
+        {&battleSheet, 235, 127, "14 (-2)"},
+        {&battleSheet, 13, 165, "Female Elf Mystic"},
+        {&battleSheet, 269, 205, "9"},
+        {&battleSheet, 143, 235, "<no field>"},
+        {&battleSheet, 13, 235, "<no field>"},
+        {&battleSheet, 205, 87, "<no field>"},
     };
     for (const Case& c : cases) EXPECT_EQ(TextAt(*c.fields, c.x, c.y), c.text) << c.x << "," << c.y;
 

@@ -8,7 +8,6 @@
 #include "battle/battle.h"
 #include "common/items.h"
 #include "trade_fixture.h"
-#include "world/dungeon/dungeon.h"
 
 namespace {
 
@@ -296,30 +295,31 @@ TEST_F(Equipment, ThePackScrollsFrom0To17) {
 TEST_F(Equipment, LeavingGoesBackToWhereTheScreenWasOpened) {
     struct Case {
         int previous, after;
+        bool ownLog; // the screen puts up its own message log
     };
-    const Case cases[] = {{SCR_BATTLE, SCR_BATTLE},
-                          {SCR_DUNGEON, SCR_DUNGEON},
-                          {SCR_ARENA_BATTLE, SCR_ARENA_BATTLE},
-                          {SCR_TRAINING_GROUND, SCR_TRAINING_GROUND}};
-    // The dungeon draws its view again on the way back, from the tiles the start loads.
-    Load3DTileSet(-1);
+    const Case cases[] = {{SCR_BATTLE, SCR_BATTLE, true},
+                          {SCR_DUNGEON, SCR_DUNGEON, true},
+                          {SCR_ARENA_BATTLE, SCR_ARENA_BATTLE, false},
+                          {SCR_TRAINING_GROUND, SCR_TRAINING_GROUND, false}};
     for (const Case& c : cases) {
         g_currentScreen = SCR_EQUIPMENT;
         g_previousScreen = c.previous;
-        g_textWindow = new TextWindow(6, 307, 247, 472);
+        DeleteChatBox();
+        CreateChatBox(6, 307, 247, 472);
+        const int chatLeft = g_textWindow->TextLeft();
         Put(3, 11); // an axe: the attack type follows it
         g_attackType = 0;
         g_lastWeaponKind = -1;
         Open();
         LeaveEquipScreen();
         EXPECT_EQ(g_currentScreen, c.after) << c.previous;
-        if (c.previous == SCR_DUNGEON) {
-            // The dungeon comes back with its own message log.
+        // The equipment screen's chat box is gone.
+        if (c.ownLog) {
             ASSERT_NE(g_textWindow, nullptr);
-            DeleteTextWindow(g_textWindow);
-            g_textWindow = nullptr;
+            EXPECT_NE(g_textWindow->TextLeft(), chatLeft);
+        } else {
+            EXPECT_EQ(g_textWindow, nullptr);
         }
-        EXPECT_EQ(g_textWindow, nullptr);
         EXPECT_EQ(g_attackType, 7); // Chop
         EXPECT_EQ(g_ownChar.strengthBonus, 1);
     }

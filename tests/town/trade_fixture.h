@@ -18,6 +18,7 @@
 #include "common/screens.h"
 #include "host/frame_codec.h"
 #include "lib/assets.h"
+#include "link/client_link.h"
 #include "link/dispatch.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
@@ -86,13 +87,7 @@ inline LRESULT StandInWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 class TradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::string(MV_BINARY_DIR) + "/scratch/trade_units/" + info->test_suite_name() + "." +
-              info->name();
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(assetgen::GenerateAll(dir));
-        oldCwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        dir = clienttest::EnterGeneratedStartDirectory("trade_units", oldCwd);
         headless::Install();
         kit::ResetKit();
         InstallCalls();

@@ -1,4 +1,4 @@
-// Pixel-exact pictures of the dungeon's drawing (tests/world/golden/, see ui/golden.h): the
+// Pixel-exact pictures of the dungeon's drawing (tests/world/golden/, see toolkit/ui/golden.h): the
 // automap's squares of every kind with bars of every code, its arrows and markers, the level
 // caption, the map viewer's squares, and first-person views at a wall, a door and in a hall.
 #include "automap_fixture.h"

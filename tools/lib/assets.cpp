@@ -10,10 +10,11 @@ void BuildAllAssets(AssetSet& set) {
     AddAudioAssets(set);
     AddCharsAssets(set);
     AddWorldAssets(set);
-    AddDungeonAssets(set);
     AddTradeAssets(set); // after the graphics: its equipment and tavern pictures replace theirs
     AddCardsAssets(set);
     AddWallSetAssets(set);
+    AddDungeonAssets(set);
+    AddBattleAssets(set);
     AddViewerAssets(set);
     AddMailAssets(set);
 }

@@ -42,10 +42,11 @@ void AddGraphicsAssets(AssetSet& set); // cursor, opening picture, town backgrou
 void AddAudioAssets(AssetSet& set);    // sound effects and songs of the sound archive
 void AddCharsAssets(AssetSet& set);    // character select, portraits, item pictures
 void AddWorldAssets(AssetSet& set);    // the game module STARTER.VDM and its archive STARTER.RES
-void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
 void AddTradeAssets(AssetSet& set);    // spell book, pointing hands, equipment screen, taverns
 void AddCardsAssets(AssetSet& set);    // the gambling hall, the card lobby, cards and suit marks
 void AddWallSetAssets(AssetSet& set);  // the first-person view's tiles of the four wall sets
+void AddDungeonAssets(AssetSet& set);  // dungeon and conversation screens, the module's media
+void AddBattleAssets(AssetSet& set);   // the battle screen's pictures and every animation file
 void AddViewerAssets(AssetSet& set);   // the map viewer's hall
 void AddMailAssets(AssetSet& set);     // the pigeon coop, the letter icon, ADDRESS.TXT
 

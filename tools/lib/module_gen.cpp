@@ -195,8 +195,9 @@ ModuleDesc SampleModule() {
     d.levels[1] = ModuleLevelDesc::Room("Deep Cellars", 2);
     d.levels[2] = ModuleLevelDesc::Room("Lava Caves", 5);
     d.levels[2].SetSquare(10, 10, 0, 0, 3);
-    d.levels[s::kCrypt] = ModuleLevelDesc::Room("Flooded Crypt", 0);
-    d.levels[s::kMirrorHalls] = ModuleLevelDesc::Room("Mirror Halls", 0);
+    // Random encounters happen beyond the start level, on levels numbered 1 and up.
+    d.levels[s::kCrypt] = ModuleLevelDesc::Room("Flooded Crypt", 1);
+    d.levels[s::kMirrorHalls] = ModuleLevelDesc::Room("Mirror Halls", 2);
     d.levels[s::kDeep] = ModuleLevelDesc::Room("The Deep", 7);
 
     // The entry hall: a wall with the locked gate and a secret door, the dwarf's house with its
@@ -302,6 +303,12 @@ ModuleDesc SampleModule() {
                                      .Text(135)
                                      .End(1)));
 
+    // Orcs by the pool, and what their defeat leaves.
+    d.triggers.push_back(Trigger(s::kBattleX, s::kBattleY, s::kEntryHall, 1,
+                                 ScriptAsm().Text(s::kBattleText).Battle(s::kBattleEncounter)));
+    d.triggers.push_back(
+        Trigger(s::kBattleX, s::kBattleY, s::kEntryHall, 6, Says(s::kBattleWonText)));
+
     // The crypt: a mural with its sound, the way on to the mirror halls and back to the hall.
     d.triggers.push_back(
         Trigger(5, 3, s::kCrypt, 1, ScriptAsm().Picture(1).Sound(2).Text(140).End(1)));
@@ -352,6 +359,8 @@ ModuleDesc SampleModule() {
         {140, "A mural of the old kings covers the wall."},
         {150, "Your reflection walks a step behind you."},
         {160, "The air is hot and still."},
+        {170, "Orcs burst from behind the lava pool!"},
+        {171, "The orcs lie still. Only the lava hisses by the pool."},
     };
     return d;
 }

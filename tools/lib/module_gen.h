@@ -96,6 +96,11 @@ inline constexpr int kTurnX = 4, kTurnY = 2;
 inline constexpr int kDwarfFlag = 10, kDwarfCounter = 3;
 // The watchers' square asks whether Durgan's flag is set (the host, in a party).
 inline constexpr int kWatchX = 18, kWatchY = 2;
+// The square south of the lava pool: stepping onto it starts a battle (its encounter number),
+// and winning that battle runs the square's battle-won trigger.
+inline constexpr int kBattleX = 15, kBattleY = 15;
+inline constexpr int16_t kBattleEncounter = 7;
+inline constexpr uint16_t kBattleText = 170, kBattleWonText = 171;
 // Texts the scripts show.
 inline constexpr uint16_t kTimerText = 130, kGateText = 16, kWelcomeText = 1;
 } // namespace sample

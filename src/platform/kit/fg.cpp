@@ -82,23 +82,32 @@ void PutImage(const uint8_t* image, int width, int height, Blit mode) {
     const bool mirror = mode == Blit::Mirrored || mode == Blit::MirroredClipped;
     const int minx = clip ? g_clipMinX : 0, maxx = clip ? g_clipMaxX : kScreenWidth - 1;
     const int miny = clip ? g_clipMinY : 0, maxy = clip ? g_clipMaxY : kScreenHeight - 1;
+    // The columns c of the image that land inside, the same on every row.
+    int c0 = 0, c1 = width - 1;
+    if (mirror) {
+        // x = posX + width - 1 - c
+        c0 = std::max(c0, g_posX + width - 1 - maxx);
+        c1 = std::min(c1, g_posX + width - 1 - minx);
+    } else {
+        c0 = std::max(c0, minx - g_posX);
+        c1 = std::min(c1, maxx - g_posX);
+    }
+    if (c0 > c1) return;
     for (int r = 0; r < height; ++r) {
         const int y = g_posY - r;
         if (y < miny || y > maxy) continue;
         const uint8_t* src = image + static_cast<size_t>(r) * width;
         uint8_t* dst = &g_buffer[y * kScreenWidth];
-        if (mode == Blit::Opaque) {
-            // Whole screens are put back this way: a row at a time.
-            const int x1 = std::max(g_posX, minx), x2 = std::min(g_posX + width - 1, maxx);
-            if (x1 <= x2) std::memcpy(dst + x1, src + (x1 - g_posX), x2 - x1 + 1);
-            continue;
-        }
-        for (int c = 0; c < width; ++c) {
-            const int x = g_posX + (mirror ? width - 1 - c : c);
-            if (x < minx || x > maxx) continue;
-            const uint8_t v = src[c];
-            if (v == 0 && mode != Blit::Opaque) continue;
-            dst[x] = v;
+        if (mirror) {
+            for (int c = c0; c <= c1; ++c) {
+                const uint8_t v = src[c];
+                if (v != 0) dst[g_posX + width - 1 - c] = v;
+            }
+        } else if (mode == Blit::Opaque) {
+            std::memcpy(dst + g_posX + c0, src + c0, static_cast<size_t>(c1 - c0 + 1));
+        } else {
+            uint8_t* out = dst + g_posX;
+            for (int c = c0; c <= c1; ++c) out[c] = src[c] != 0 ? src[c] : out[c];
         }
     }
 }
@@ -352,18 +361,19 @@ void fg_scroll(int minx, int maxx, int miny, int maxy, int jump, int type) {
 
 void fg_getimage(uint8_t* image, int width, int height) {
     if (!image || width <= 0 || height <= 0) return;
-    // What lies outside the buffer reads as 0.
-    const int x1 = std::max(g_posX, 0), x2 = std::min(g_posX + width - 1, kScreenWidth - 1);
+    // The columns inside the buffer; the rest of a row reads as 0.
+    const int c0 = std::clamp(-g_posX, 0, width), c1 = std::clamp(kScreenWidth - g_posX, c0, width);
     for (int r = 0; r < height; ++r) {
         const int y = g_posY - r;
         uint8_t* dst = image + static_cast<size_t>(r) * width;
-        if (y < 0 || y >= kScreenHeight || x1 > x2) {
+        if (y < 0 || y >= kScreenHeight || c0 == c1) {
             std::memset(dst, 0, static_cast<size_t>(width));
             continue;
         }
-        std::memset(dst, 0, static_cast<size_t>(x1 - g_posX));
-        std::memcpy(dst + (x1 - g_posX), &g_buffer[y * kScreenWidth + x1], x2 - x1 + 1);
-        std::memset(dst + (x2 - g_posX) + 1, 0, static_cast<size_t>(g_posX + width - 1 - x2));
+        std::memset(dst, 0, static_cast<size_t>(c0));
+        std::memcpy(dst + c0, &g_buffer[y * kScreenWidth + g_posX + c0],
+                    static_cast<size_t>(c1 - c0));
+        std::memset(dst + c1, 0, static_cast<size_t>(width - c1));
     }
 }
 

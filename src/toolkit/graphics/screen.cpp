@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+int32_t g_screenBuffer = 0;
 int32_t g_chatEntryOpen = 0;
 std::array<uint8_t, 768> g_workPalette{};
 std::array<uint8_t, 640 * 480> g_savedScreen{};
@@ -24,8 +25,6 @@ constexpr int kW = 640, kH = 480;
 
 std::unique_ptr<uint8_t[]> g_scratchOwner;
 int g_scratchSize = 0;
-
-std::array<uint8_t, kW * kH> g_staging{};
 
 constexpr uint8_t kUiColours[12][3] = {
     {74, 180, 168}, {184, 61, 88}, {195, 58, 21}, {20, 193, 62},   {211, 170, 93}, {189, 115, 57},
@@ -69,13 +68,12 @@ void PutFromScreenImage(int x, int y, int width, int height, const uint8_t* scre
     int left = std::max(x, 0), right = std::min(x + width - 1, kW - 1);
     int bottom = std::min(y, kH - 1), top = std::max(y - height + 1, 0);
     if (left > right || top > bottom) return;
-    const int w = right - left + 1, h = bottom - top + 1;
-    for (int k = 0; k < h; ++k) {
-        const int row = bottom - k; // staging row k is screen row bottom - k
-        std::memcpy(&g_staging[static_cast<size_t>(k) * w], &screen[(kH - 1 - row) * kW + left], w);
-    }
-    fg_move(left, bottom);
-    fg_putimage(g_staging.data(), w, h);
+    const int w = right - left + 1;
+    // The copy's rows straight into the buffer's (screen order there, bottom first here).
+    const std::span<uint8_t> buffer = kit::BufferPixels();
+    for (int row = top; row <= bottom; ++row)
+        std::memcpy(&buffer[static_cast<size_t>(row) * kW + left],
+                    &screen[(kH - 1 - row) * kW + left], static_cast<size_t>(w));
 }
 
 } // namespace

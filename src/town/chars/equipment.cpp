@@ -527,9 +527,8 @@ constexpr int kGrantedLevelLength = 68;
 
 // The own character's panel where the current screen shows one.
 void RedrawOwnVitals() {
-    const int own = g_inParty ? g_ownPartySlot : 0;
-    if (g_currentScreen == SCR_DUNGEON) DrawDungeonPartySlot(own, 1);
-    if (g_currentScreen == SCR_BATTLE) DrawPartyPanel(own, 1);
+    RedrawOwnPartySlot();
+    RedrawOwnBattlePanel();
 }
 
 } // namespace

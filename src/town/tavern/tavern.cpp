@@ -20,6 +20,7 @@
 #include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
 #include "town/chars/char_card.h"
+#include "world/dungeon/dungeon.h"
 
 const char* g_tavernPicture = "TAV1.PCX";
 const char* g_tavernText = "The Golden Skull Tavern: This tavern is property of the Morvandel "
@@ -506,6 +507,8 @@ void HandleResTavEntry(const uint8_t* payload, int length) {
         default: ShowGameMessage("That room is full", 255); break;
         }
         SendMessage(g_mainWindow, WM_TAVERN_REFUSED, 0, 0);
+        // A dungeon script's way in that is refused would leave the dungeon waiting for good.
+        if (g_pendingContinuation == kContinueTavern) g_pendingContinuation = kContinueNone;
         return;
     }
     if (length < kEntryLength) return;

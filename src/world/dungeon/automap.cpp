@@ -7,6 +7,7 @@
 #include "town/chars/char_card.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/explored_map.h"
+#include "world/dungeon/users.h"
 #include "world/dungeon/view_support.h"
 #include "world/files/game_module.h"
 
@@ -296,13 +297,6 @@ bool OnPlayerSquare(int x, int y) { return x == g_dungeonX && y == g_dungeonY; }
 // Levels in the 8-bit fields of the user rows run to 199: read as unsigned.
 bool OnCurrentLevel(int8_t level) { return static_cast<uint8_t>(level) == g_dungeonLevel; }
 
-bool InOwnParty(int index) {
-    if (!g_inParty || index < 0) return false;
-    for (const PartySlot& s : g_party)
-        if (s.playerIndex == index) return true;
-    return false;
-}
-
 bool InUse(const PlayerRow& row) { return row.index >= 0; }
 
 // What a drawn record holds for the row's player index.
@@ -312,7 +306,7 @@ uint16_t DrawnIndex(const PlayerRow& row) {
 
 // Solo users and party leaders; a follower is shown by its leader's marker.
 bool IsDrawable(const PlayerRow& row) {
-    return InUse(row) && row.groupLink < 0 && !InOwnParty(row.index);
+    return InUse(row) && row.groupLink < 0 && !IsPartyMember(row.index);
 }
 
 // Keeps clear of the chat entry. A batch bigger than the blit list (a crowd moving at once)

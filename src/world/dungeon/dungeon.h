@@ -4,12 +4,31 @@
 // a move whose script waits for the host, death and leaving, random encounters, the ten-second
 // timer trigger and the ambient sounds. The client decides every step itself and tells the host
 // where the player went.
+//
+// This is the header the other subsystems meet the dungeon through (scripts/check-layers.py):
+// it brings what they call of the world with it.
 
 #include <array>
 #include <cstdint>
 
 // What it draws (the automap, the map viewer's squares, the first-person view and its tile set).
 #include "world/dungeon/dungeon_view.h"
+// The party panel at the screen's right edge, which the character refresh and the battle's
+// party vitals redraw.
+#include "world/dungeon/party_panel.h"
+// The explored map's load and save, around the deaths in a battle.
+#include "world/dungeon/sight.h"
+// The other users on the level, whose drawn places the shell forgets and whose table it dumps.
+#include "world/dungeon/users.h"
+// The level store and the restore point: the battle's terrain is read from the current level,
+// and its deaths send the player back.
+#include "world/files/game_module.h"
+// The character sheet, which the battle lays over its battlefield too.
+#include "world/dungeon/char_sheet.h"
+// The square's trigger of a won battle.
+#include "world/script/script.h"
+// A battle that starts over the map viewer shuts it.
+#include "world/viewer/map_viewer.h"
 
 // ---- State -----------------------------------------------------------------------------------
 
@@ -96,6 +115,9 @@ void AmbientSoundTick();
 int OnRemoteScriptReply(uint32_t key, int answer);
 void StartDungeonTimer();
 int GetDungeonSeconds();
+// The host's messages of the level (PlrMove, PlrEnter, PlrLeave and MapCellShare) and the
+// parties'.
+void RegisterDungeonHostMessages();
 
 // ---- Movement --------------------------------------------------------------------------------
 
@@ -131,18 +153,3 @@ int EncounterRate(int levelNumber);
 
 // The ambient sound effects, by index 0..11.
 extern const std::array<const char*, 12> g_ambientSounds;
-
-// ---- What the shell and the town call besides -------------------------------------------------
-
-// The other users' markers on the automap: forgotten (they are drawn anew with
-// RedrawAutomapUsers).
-void ClearDrawnUserPositions();
-// The debug listing of the user table (a key of the dungeon screen).
-void DumpUserPartyTable();
-// Redraws party slot n (0 to 5) of the dungeon screen's panel; with flush it reaches the display.
-void DrawDungeonPartySlot(int n, int flush);
-// Redraws the own party slot when the dungeon screen is up (a refreshed character record).
-void RedrawOwnPartySlot();
-// The dungeon's host messages: the other users, the explored map's shared walls, the parties,
-// and the answers and party triggers of the scripts it runs.
-void RegisterDungeonHostMessages();

@@ -7,6 +7,7 @@
 #include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
+#include "link/dispatch.h"
 #include "link/senders.h"
 #include "platform/kit/fg.h"
 #include "platform/win/win.h"
@@ -522,4 +523,15 @@ void AmbientSoundTick() {
     if (CrtRand() * 20 / (CRT_RAND_MAX + 1) != 1) return;
     const int which = CrtRand() * 12 / (CRT_RAND_MAX + 1);
     PlaySoundEffect(g_ambientSounds[static_cast<size_t>(which)]);
+}
+
+void RegisterDungeonHostMessages() {
+    static constexpr std::array<HostMessageClaim, 4> kClaims{{
+        {0x00, HandlePlrMove},
+        {0x0F, HandlePlrEnter},
+        {0x10, HandlePlrLeave},
+        {0x62, HandleMapCellShare},
+    }};
+    ClaimHostMessages(kClaims);
+    RegisterPartyHostMessages();
 }

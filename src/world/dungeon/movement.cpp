@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "battle/battle.h"
 #include "common/char_record.h"
 #include "common/program.h"
 #include "common/screens.h"
@@ -314,11 +315,21 @@ int RollRandomEncounter() {
     return 1;
 }
 
+namespace {
+
+// The battle block of the rooms around the party goes with the request; the host's battle
+// start opens the battle screen.
+void RequestBattle(uint32_t encounter, int levelNumber) {
+    g_battleRequested = 1;
+    const int facing = BuildBattleArena();
+    MVDUBatRequest(static_cast<uint8_t>(facing), encounter, static_cast<uint16_t>(levelNumber));
+}
+
+} // namespace
+
 void CheckEncounter() {
     if (g_battlePending) {
-        g_battleRequested = 1;
-        MVDUBatRequest(static_cast<uint32_t>(g_battleEncounter),
-                       static_cast<uint16_t>(GetLevelNumber(g_dungeonLevel)));
+        RequestBattle(static_cast<uint32_t>(g_battleEncounter), GetLevelNumber(g_dungeonLevel));
         return;
     }
     if (g_dungeonFlags.inTriggerLoop) return;
@@ -331,8 +342,7 @@ void CheckEncounter() {
     const int number = GetLevelNumber(g_dungeonLevel);
     if (number < 1 || g_dungeonLevel == 105) return;
     if (!RollRandomEncounter()) return;
-    g_battleRequested = 1;
-    MVDUBatRequest(0, static_cast<uint16_t>(number));
+    RequestBattle(0, number);
 }
 
 int OnRemoteScriptReply(uint32_t key, int answer) {

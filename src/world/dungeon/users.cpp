@@ -159,16 +159,7 @@ void DrawPortrait(int portrait, int gender, int memberKind) {
     PasteView();
 }
 
-void DrawShadowText(int x, int y, const char* text) {
-    if (!text) return;
-    const int n = static_cast<int>(std::strlen(text));
-    fg_setcolor(0);
-    fg_move(x + 1, y + 1);
-    WinPrintText(g_fontSmall, text, n);
-    fg_setcolor(251);
-    fg_move(x, y);
-    WinPrintText(g_fontSmall, text, n);
-}
+void DrawShadowText(int x, int y, const char* text) { PrintShadowText(text, 251, x, y); }
 
 void DumpUserPartyTable() {
     for (int i = 0; i < kRows; ++i) {

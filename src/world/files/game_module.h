@@ -83,7 +83,7 @@ public:
 };
 
 extern GameModule g_gameModule;
-// Set by the start once the module has loaded (and cleared when a later load fails).
+// The start loaded the module (the connecting steps set it); the dungeon needs it.
 extern int32_t g_gameModuleLoaded;
 // The companion archive; -1 when closed.
 extern int32_t g_moduleArchive;

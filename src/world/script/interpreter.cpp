@@ -491,7 +491,7 @@ int ExecuteScript(const uint8_t* code, int32_t length, ScriptContext& context,
         case 34: {
             const int tavern = word();
             if (g_currentScreen == SCR_DUNGEON) SaveLevelExploredMap(g_dungeonLevel);
-            // The dungeon waits for the tavern; the tavern ends the wait when it gives up.
+            // The dungeon waits for the tavern; a refused entry ends the wait.
             g_pendingContinuation = kContinueTavern;
             EnterWaywardTavern(tavern);
             break;

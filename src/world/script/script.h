@@ -133,8 +133,6 @@ void SetNpcNameFromString(uint32_t id);
 void SetNpcChoiceFromString(uint32_t id, int slot);
 
 // ---- Host messages ---------------------------------------------------------------------------
-// The dungeon claims the first three (RegisterDungeonHostMessages): they come for the scripts it
-// runs.
 void HandlePtyTrigger(const uint8_t* payload, int length);
 void HandleResFlagQuery(const uint8_t* payload, int length);
 void HandleResItemQuery(const uint8_t* payload, int length);

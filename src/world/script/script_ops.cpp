@@ -282,3 +282,23 @@ void HandleResFlagQuery(const uint8_t* payload, int /*length*/) {
 void HandleResItemQuery(const uint8_t* payload, int /*length*/) {
     OnRemoteScriptReply(ReadU32LE(payload + 2), payload[1]);
 }
+
+void HandleFlagChange(const uint8_t* payload, int /*length*/) {
+    const uint32_t flag = ReadU32LE(payload + 2);
+    // The number comes from the host: only the 7,200 flags of the record exist.
+    if (flag >= static_cast<uint32_t>(kFlagCount)) return;
+    if (payload[1] != 0)
+        SetFlagAndAck(static_cast<int32_t>(flag));
+    else
+        ClearFlagAndAck(static_cast<int32_t>(flag));
+}
+
+void RegisterScriptHostMessages() {
+    static constexpr std::array<HostMessageClaim, 4> kClaims{{
+        {0x60, HandlePtyTrigger},
+        {0x61, HandleResFlagQuery},
+        {0x66, HandleFlagChange},
+        {0x67, HandleResItemQuery},
+    }};
+    ClaimHostMessages(kClaims);
+}

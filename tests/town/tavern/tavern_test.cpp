@@ -19,6 +19,7 @@
 #include "toolkit/util/util.h"
 #include "town/chat_lines.h"
 #include "town/tavern/tavern_fixture.h"
+#include "world/dungeon/dungeon.h"
 
 namespace {
 
@@ -361,6 +362,15 @@ TEST_F(Tavern, TheWaywardTavernLeavesTheLevelThenAsksForTheEntry) {
     const auto received = server->Received();
     EXPECT_EQ(received[0].payload, (Bytes{0x10, 0, 0, 0, 0}));
     EXPECT_EQ(received[1].payload, (Bytes{0x1A, 0, 0, 0, 0, 7}));
+    // The dungeon waits for the entry (its script sent the player here); a refusal ends the wait,
+    // another tavern's refusal has nothing to end.
+    g_pendingContinuation = kContinueTavern;
+    Dispatch({0x1B, 0, 7});
+    EXPECT_EQ(LastMessage(), "That room is full");
+    EXPECT_EQ(g_pendingContinuation, kContinueNone);
+    g_pendingContinuation = kContinueNorthWall;
+    Dispatch({0x1B, 0, 5});
+    EXPECT_EQ(g_pendingContinuation, kContinueNorthWall);
     DestroyWindow(window);
     server->Stop();
     WSACleanup();

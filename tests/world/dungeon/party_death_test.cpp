@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "party_support.h"
-#include "scenario_fixture.h"
+#include "shell/dungeon_scenario.h"
 #include "world/dungeon/dungeon.h"
 #include "world/script/script.h"
 

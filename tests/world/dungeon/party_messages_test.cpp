@@ -22,7 +22,7 @@
 #include "world/dungeon/users.h"
 #include "world/files/map_store.h"
 #include "world/script/script.h"
-#include "world_unit.h"
+#include "world/world_unit.h"
 
 namespace {
 
@@ -112,6 +112,7 @@ class PartyMessages : public WorldUnit {
 protected:
     void SetUp() override {
         WorldUnit::SetUp();
+        partytest::ClaimTheDungeonsMessages();
         LoadModule(OpenModule({1, 3}));
         g_currentScreen = SCR_DUNGEON;
         g_previousScreen = SCR_TOWN_MAP;

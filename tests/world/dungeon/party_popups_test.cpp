@@ -16,7 +16,7 @@
 #include "world/dungeon/party.h"
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/users.h"
-#include "world_unit.h"
+#include "world/world_unit.h"
 
 namespace {
 
@@ -47,6 +47,7 @@ class PartyPopups : public WorldUnit {
 protected:
     void SetUp() override {
         WorldUnit::SetUp();
+        partytest::ClaimTheDungeonsMessages();
         g_currentScreen = SCR_DUNGEON;
         g_dungeonX = 12;
         g_dungeonY = 12;

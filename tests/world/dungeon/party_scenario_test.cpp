@@ -22,8 +22,9 @@
 #include "host/dungeon_world.h"
 #include "host/party_world.h"
 #include "party_support.h"
-#include "scenario_fixture.h"
+#include "shell/dungeon_scenario.h"
 #include "toolkit/ui/pick_list.h"
+#include "toolkit/util/util.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/explored_map.h"
@@ -211,6 +212,10 @@ private:
         if (!RunClient([] { return g_currentScreen == SCR_DUNGEON && g_frameWorkOn; }))
             return false;
         Settle();
+        // The party's walk through the crypt meets no monsters (this host fights no battles):
+        // the encounter pressure held far down, on a fixed stream of draws.
+        SeedRandomRange(7);
+        g_encounterCounter = -1'000'000;
         return true;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the party tests share: users seated on a square, and a look at the chat box while the
-// dungeon is still up.
+// What the party tests share: the dungeon's claims, users seated on a square, and a look at the
+// chat box while the dungeon is still up.
 
 #include <algorithm>
 #include <cstring>
@@ -10,10 +10,18 @@
 
 #include "common/screens.h"
 #include "common/world_state.h"
+#include "link/dispatch.h"
 #include "platform/headless/headless.h"
+#include "world/dungeon/dungeon.h"
 #include "world/dungeon/users.h"
 
 namespace partytest {
+
+// The dungeon's host messages with the parties', claimed once in the process as the start does
+// (a second claim would end it).
+inline void ClaimTheDungeonsMessages() {
+    if (!ClaimedHostMessageHandler(0x00)) RegisterDungeonHostMessages();
+}
 
 // A user in use, a Scout facing north on a square of a level, solo; open when it waits for
 // others to join its party.

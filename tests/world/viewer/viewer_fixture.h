@@ -23,7 +23,6 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/ui/screen_pixels.h"
 #include "toolkit/ui/text.h"
-#include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/explored_map.h"
 #include "world/files/map_comments.h"
@@ -62,11 +61,10 @@ protected:
         kit::ResetKit();
         ASSERT_TRUE(assetgen::GenerateAll("."));
         ASSERT_EQ(OpenResourceArchives(), nullptr);
+        Load3DTileSet(-1); // as the start does: the dungeon the viewer returns to draws its view
         InstallProgramCalls(); // the shell's screen manager behind SwitchScreen
         GetCurrentDirectory(260, g_startDirectory.data());
         CreateInterfaceFonts();
-        // The dungeon it comes back to draws its view from the tiles the start loads.
-        Load3DTileSet(-1);
         g_gameModule.header.moduleId = kViewerModule;
         for (int i = 0; i < kViewerLevels; ++i) {
             ModuleLevel& level = TestLevel(i, kViewerLevels);
@@ -90,6 +88,7 @@ protected:
     void TearDown() override {
         ShutMapViewer();
         ShutMapFile();
+        Free3DTileSet();
         CloseResourceArchives();
         WorldDirTest::TearDown();
     }

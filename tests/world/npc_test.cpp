@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "common/program.h"
 #include "platform/kit/fg.h"
-#include "shell/screen_manager.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
-#include "world/dungeon/world_unit.h"
 #include "world/script/npc_talk.h"
 #include "world/script/script.h"
+#include "world_unit.h"
 
 namespace {
 
@@ -165,7 +165,7 @@ TEST_F(NpcScreen, RedrawKeepsTheWait) {
     EXPECT_EQ(RunScriptTrigger(12, 11, 0, 1, 1), kTriggerSuspended);
     ASSERT_EQ(g_currentScreen, SCR_NPC_TALK);
     ASSERT_EQ(g_npcMode, 1);
-    DrawScreen(SCR_NPC_TALK);
+    DrawNpcScreen(); // what the screen manager draws for screen 24
     EXPECT_EQ(g_npcMode, 1);
     EXPECT_EQ(NpcPanelLines(), (std::vector<std::string>{"What now?"}));
     // The buttons are drawn again.

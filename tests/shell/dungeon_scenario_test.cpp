@@ -1,6 +1,6 @@
 // The dungeon the player's way: from the town map in, the wanderer, steps, the timer, teleports,
 // a level change, the dwarf, the pit, Esc, and the Elders from the town.
-#include "scenario_fixture.h"
+#include "dungeon_scenario.h"
 
 #include "toolkit/ui/text_window.h"
 #include "world/dungeon/dungeon.h"

@@ -13,28 +13,26 @@
 #include <vector>
 
 #include "common/char_record.h"
+#include "common/program.h"
 #include "common/screens.h"
 #include "common/world_state.h"
 #include "host/scripted_host.h"
 #include "lib/assets.h"
 #include "lib/module_gen.h"
 #include "lib/script_asm.h"
+#include "link/client_link.h"
 #include "link/connection.h"
 #include "link/senders.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
-#include "shell/client_window.h"
-#include "shell/host_message_owners.h"
-#include "shell/main_window.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
 #include "toolkit/graphics/archive.h"
 #include "toolkit/ui/game_message.h"
-#include "toolkit/ui/message_dialog.h"
 #include "toolkit/ui/text.h"
 #include "world/files/game_module.h"
+#include "world/screen_switch.h"
+#include "world/script/script.h"
 
 namespace worldtest {
 
@@ -85,14 +83,12 @@ protected:
         dir = clienttest::EnterGeneratedStartDirectory("world-unit", oldCwd);
         headless::Install();
         kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
+        SetProgramCalls({.switchScreen = SwitchScreenAsTheShell});
         fg_vbinit();
         fg_vbopen(fg_vballoc(640, 480));
         fg_setclip(0, 639, 0, 479);
         InitFontsAndTooltips();
         ASSERT_EQ(OpenResourceArchives(), nullptr);
-        Load3DTileSet(-1);
         g_exitMessage = nullptr;
         g_appActive = 1;
         g_ownChar = CharRecord{};

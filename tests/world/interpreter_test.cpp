@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "common/items.h"
+#include "common/program.h"
+#include "common/screens.h"
+#include "town/tavern/tavern.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/explored_map.h"
-#include "world/dungeon/world_unit.h"
 #include "world/script/npc_talk.h"
 #include "world/script/script.h"
+#include "world_unit.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ protected:
         g_battlePending = 0;
         g_dialogueChoice = -1;
         g_pendingContinuation = kContinueNone;
+        g_pendingScreenSwitch = 0;
+        g_inputBlocked = 0;
         g_suspendedScript = SuspendedScript{};
         g_dungeonX = 12;
         g_dungeonY = 12;
@@ -257,17 +262,15 @@ TEST_F(Interpreter, Opcodes) {
              EXPECT_EQ(g_battleMonsterGroup, -1);
              EXPECT_EQ(g_battleEncounter, 77);
          }},
-        // The dungeon is left for the Wayward Tavern's entry, and waits for the tavern.
-        {"34 the tavern",
+        {"34 the tavern: leaves the level, asks for the entry and waits",
          Code(ScriptAsm().Tavern(3)),
          kExecEnd,
          {{0x10, 0, 0, 0, 0}, {0x1A, 0, 0, 0, 0, 3}},
          nullptr,
          [] {
              EXPECT_EQ(g_pendingContinuation, kContinueTavern);
-             EXPECT_EQ(g_pendingScreenSwitch, 1);
-             g_pendingScreenSwitch = 0;
-             g_inputBlocked = 0;
+             EXPECT_EQ(g_pendingScreen, SCR_TAVERN);
+             EXPECT_STREQ(g_tavernPicture, "TAV4.PCX");
          }},
         {"35 sets and reports", Code(ScriptAsm().ReportSetFlag(5)), kExecEnd, {flagOn5}},
         {"39 asks for an item", Code(ScriptAsm().GiveItem(16)), kExecEnd, {{0x3F, 16, 0}}},

@@ -6,7 +6,9 @@
 
 #include "common/char_record.h"
 #include "platform/kit/fg.h"
+#include "toolkit/ui/text_window.h"
 #include "toolkit/util/util.h"
+#include "town/chars/equipment.h"
 #include "world/dungeon/dungeon.h"
 #include "world/dungeon/explored_map.h"
 #include "world/dungeon/sight.h"
@@ -394,7 +396,9 @@ TEST_F(Movement, EncountersOnAFixedRandomStream) {
     std::vector<int> draws;
     for (int i = 0; i < 40; ++i) draws.push_back(RandomRange(0, 105));
     SeedRandomRange(kSeed);
-    // Steps east and back on level 1; the pressure grows by 50 / 16 = 3 a step, from 0.
+    // Steps east and back on level 1, facing east; the pressure grows by 50 / 16 = 3 a step,
+    // from 0. The battle's up is east, the way of the last step, so the facing it gets is 1.
+    g_lastStepDirection = 2;
     int counter = 0;
     int hits = 0;
     for (int i = 0; i < 40; ++i) {
@@ -414,7 +418,7 @@ TEST_F(Movement, EncountersOnAFixedRandomStream) {
             ASSERT_EQ(sent.size(), 1u);
             EXPECT_EQ(sent[0].size(), 44u);
             EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8),
-                      (Bytes{0x4B, 2, 0, 0, 0, 0, 1, 0}));
+                      (Bytes{0x4B, 1, 0, 0, 0, 0, 1, 0}));
         } else {
             EXPECT_TRUE(sent.empty());
         }
@@ -457,15 +461,24 @@ TEST_F(Movement, EncountersOnAFixedRandomStream) {
         EXPECT_EQ(g_battleRequested, 0);
         EXPECT_EQ(g_encounterCounter, 60);
     }
-    // A battle a script asked for goes out at once, with the script's encounter.
+    // A battle a script asked for goes out at once, with the script's encounter and the block of
+    // the rooms around: the party on (5, 5) facing south stepped east, so the battle's up is the
+    // map's east, the party faces its right, and the top-left room shows (6, 4), lava here.
+    Place(5, 5, 3, 1);
+    g_levelMap[6 * 104 + 4 * 4 + 2] = 3;
     g_battlePending = 1;
     g_battleEncounter = 1234;
     g_dungeonFlags.inTriggerLoop = 1;
     DropSent();
     CheckEncounter();
+    EXPECT_EQ(g_battleRequested, 1);
     const Messages sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Bytes(sent[0].begin(), sent[0].begin() + 8), (Bytes{0x4B, 2, 0xD2, 4, 0, 0, 1, 0}));
+    Bytes expected = {0x4B, 2, 0xD2, 4, 0, 0, 1, 0};
+    expected.insert(expected.end(), g_battleBlock.begin(), g_battleBlock.end());
+    EXPECT_EQ(sent[0], expected);
+    EXPECT_EQ(sent[0][8 + 2], 3);
+    EXPECT_EQ(sent[0][8 + 1 * 12 + 1 * 4 + 2], 1) << "the centre room is the party's square";
 }
 
 // Two squares whose entries teleport onto each other: the re-runs stop, the player stays.
@@ -582,6 +595,20 @@ TEST_F(Movement, AButtonPressedBeforeAConversationStaysOffIt) {
     const std::vector<int> shown = area();
     DrawNpcScreen();
     EXPECT_EQ(area(), shown);
+}
+
+// The equipment screen's exit leads back into the dungeon, which is drawn anew with its message
+// log.
+TEST_F(Movement, TheEquipmentScreensExitLeadsBackIntoTheDungeon) {
+    LoadModule(OpenModule({1}));
+    EnterDungeonScreen();
+    ASSERT_EQ(g_currentScreen, SCR_DUNGEON);
+    DungeonMouseClick(80, 325); // the equipment button
+    ASSERT_EQ(g_currentScreen, SCR_EQUIPMENT);
+    EXPECT_EQ(g_textWindow, nullptr);
+    EquipMouseDown(370, 450); // its exit
+    EXPECT_EQ(g_currentScreen, SCR_DUNGEON);
+    EXPECT_NE(g_textWindow, nullptr);
 }
 
 // The host's record names where the character stood; a place not on the module's map sends the

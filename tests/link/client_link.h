@@ -1,29 +1,22 @@
 #pragma once
-// The running client without the start's dialogs and opening, for scenarios that drive it
-// against a scripted host on the headless back end: the game window as the start makes it, and
-// the world socket connected as the connecting steps do.
+// The client's link connected to a scripted host on the headless back end, as the connecting
+// steps leave it, in a scratch start directory with every generated asset: what the scenarios and
+// the subsystems' tests that talk to a host share.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "common/program.h"
 #include "host/scripted_host.h"
 #include "lib/assets.h"
 #include "link/connection.h"
 #include "link/vqlink.h"
 #include "platform/headless/headless.h"
-#include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
-#include "shell/main_window.h"
-#include "shell/quit.h"
-#include "shell/winmain.h"
-#include "toolkit/graphics/archive.h"
-#include "toolkit/graphics/screen.h"
-#include "toolkit/ui/message_dialog.h"
-#include "toolkit/ui/text.h"
-#include "world/dungeon/dungeon.h"
 
 namespace clienttest {
 
@@ -46,40 +39,18 @@ inline std::string EnterGeneratedStartDirectory(const std::string& folder,
 }
 
 // A started host on the loopback address of `name` or, on the rare clash of two names'
-// addresses, of the next name tried; `addressName` gets the name used. Null when none started.
-inline std::unique_ptr<host::ScriptedHost> StartNamedHost(const std::string& name,
-                                                          std::string& addressName) {
+// addresses, of the next name tried, with `install` putting in its world before it starts;
+// `addressName` gets the name used. Null when none started.
+inline std::unique_ptr<host::ScriptedHost>
+StartNamedHost(const std::string& name, std::string& addressName,
+               const std::function<void(host::ScriptedHost&)>& install = {}) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        addressName = name + (attempt ? "#" + std::to_string(attempt) : "");
+        addressName = host::AttemptName(name, attempt);
         auto server = std::make_unique<host::ScriptedHost>(host::TestAddress(addressName));
+        if (install) install(*server);
         if (server->Start()) return server;
     }
     return nullptr;
-}
-
-// The game window with the graphics kit, fonts and dialog description, active and shown.
-inline HWND OpenGameWindow() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = MainWndProc;
-    wc.lpszClassName = "Morvandel";
-    RegisterClass(&wc);
-    HWND window = CreateWindowEx(WS_EX_TOPMOST, "Morvandel", "Morvandel Full Screen", WS_POPUP, 0,
-                                 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    if (!window) return nullptr;
-    g_mainWindow = window;
-    ShowWindow(window, SW_SHOW);
-    fg_vbinit();
-    g_screenBuffer = fg_vballoc(640, 480);
-    fg_vbopen(g_screenBuffer);
-    fg_setclip(0, 639, 0, 479);
-    InitFontsAndTooltips();
-    SetDefaultDialogDesc();
-    // The first-person view's tiles, as the start loads them.
-    Load3DTileSet(-1);
-    g_initDone = 1;
-    g_appActive = 1;
-    g_screenShown = 1;
-    return window;
 }
 
 // Connects the world socket to the host named `addressName` and hands it to the link, with

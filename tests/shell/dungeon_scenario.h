@@ -30,7 +30,7 @@
 #include "platform/kit/display.h"
 #include "platform/kit/fg.h"
 #include "platform/net/winsock.h"
-#include "shell/client_window.h"
+#include "shell/client_fixture.h"
 #include "shell/frame_work.h"
 #include "shell/host_message_owners.h"
 #include "shell/main_window.h"
@@ -40,8 +40,6 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/graphics/screen.h"
 #include "toolkit/ui/game_message.h"
-#include "toolkit/ui/message_dialog.h"
-#include "toolkit/ui/text.h"
 #include "toolkit/ui/text_window.h"
 #include "world/files/game_module.h"
 #include "world/files/map_store.h"
@@ -50,65 +48,34 @@ namespace dungeontest {
 
 using Bytes = std::vector<uint8_t>;
 
-class DungeonScenario : public ::testing::Test {
+class DungeonScenario : public clienttest::ClientScenario {
 protected:
     void SetUp() override {
-        dir = clienttest::EnterGeneratedStartDirectory("dungeon", oldCwd);
-        headless::Install();
-        kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
-        ASSERT_EQ(OpenResourceArchives(), nullptr);
+        AddCharacters();
+        ClientScenario::SetUp();
         ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
         g_gameModuleLoaded = 1;
-
-        server = clienttest::StartNamedHost(clienttest::TestName(), addressName);
-        ASSERT_TRUE(server);
-        chars.Add({.name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12});
-        chars.Install(*server);
-        server->On(0x01, [](host::ScriptedHost& h, const host::Message&) {
+        SetTimer(window, 1, 10, nullptr); // the dungeon's timer trigger runs on it
+        ASSERT_NO_FATAL_FAILURE(EnterTheTown(heroRow));
+    }
+    // The host's characters and wanderers, before it starts.
+    virtual void AddCharacters() {
+        chars.Add(hero);
+        world.AddWanderer(host::DefaultWanderer());
+    }
+    void InstallWorld(host::ScriptedHost& host) override {
+        chars.Install(host);
+        host.On(0x01, [](host::ScriptedHost& h, const host::Message&) {
             h.Send({0x01, 0, 0, 0, 1, 0});
         });
-        world.AddWanderer(host::DefaultWanderer());
-        world.Install(*server);
-
-        OpenGameWindow();
-        Connect();
-        OpenMapFile();
-        MVDULogin("", "player", "secret");
-        ASSERT_TRUE(Run([] { return g_loginResult == 0; }));
-        MVDUCharList();
-        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_CHARACTER_SELECT; }));
-        headless::Click(500, 440);
-        ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
+        world.Install(host);
     }
 
     void TearDown() override {
-        ShutMapFile();
-        if (g_mainWindow && IsWindow(g_mainWindow)) DestroyWindow(g_mainWindow);
-        server->Stop();
-        WSACleanup();
+        ClientScenario::TearDown();
         FreeGameModule();
-        CloseResourceArchives();
-        std::filesystem::current_path(oldCwd);
     }
 
-    void OpenGameWindow() {
-        window = clienttest::OpenGameWindow();
-        ASSERT_NE(window, nullptr);
-        SetTimer(window, 1, 10, nullptr); // the dungeon's timer trigger runs on it
-    }
-
-    void Connect() { clienttest::ConnectWorldSocket(window, addressName, *server); }
-
-    // The message loop with its per-frame work, in virtual time; bounded.
-    bool Run(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds && !done(); ++i) {
-            headless::RunUntil(done, 20);
-            if (g_frameWorkOn) RunFrameWork();
-        }
-        return done();
-    }
     // Lets the client and the host settle: everything sent is taken and answered.
     void Settle() {
         for (int i = 0; i < 5; ++i) {
@@ -176,13 +143,12 @@ protected:
         Settle();
     }
 
-    std::string addressName;
-    std::string dir;
-    std::filesystem::path oldCwd;
-    std::unique_ptr<host::ScriptedHost> server;
+    // The character the scenario plays, selected from the list before SetUp returns.
+    host::CharSheet hero{
+        .name = "Borin", .health = 30, .maxHealth = 40, .essence = 5, .maxEssence = 12};
+    int heroRow = 0; // the row of the character list chosen
     host::CharWorld chars;
     host::DungeonWorld world;
-    HWND window = nullptr;
 };
 
 } // namespace dungeontest

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "link/dispatch.h"
 #include "platform/kit/fg.h"
 #include "toolkit/graphics/screen.h"
+#include "town/chars/char_select.h"
 #include "world/dungeon/dungeon_view.h"
 #include "world/dungeon/party_panel.h"
 #include "world/dungeon/users.h"
@@ -240,6 +242,27 @@ TEST_F(PartyPanel, SlotsBarsAndTheClearedParty) {
         EXPECT_EQ(s.playerIndex, -1);
         EXPECT_EQ(s.health, 0);
     }
+}
+
+// The host's refresh of the own record redraws the own slot while the dungeon screen is up.
+TEST_F(PartyPanel, ARefreshedRecordRedrawsTheOwnSlot) {
+    RegisterCharsHostMessages();
+    fg_setcolor(3);
+    fg_rect(0, 639, 0, 479);
+    SaveScreen();
+    g_ownChar.health = g_ownChar.maxHealth = 30;
+    ClearParty();
+    g_currentScreen = SCR_DUNGEON;
+    DrawDungeonPartySlot(0, 0);
+    EXPECT_EQ(fg_getpixel(538 + 47, 30), 244);
+    CharRecord record = g_ownChar;
+    record.health = 15;
+    Bytes refresh(2 + sizeof record, 0);
+    refresh[0] = 0x3E;
+    std::memcpy(refresh.data() + 2, &record, sizeof record);
+    DispatchHostMessage(refresh.data(), static_cast<int>(refresh.size()));
+    EXPECT_EQ(fg_getpixel(538 + 45, 30), 244);
+    EXPECT_EQ(fg_getpixel(538 + 47, 30), 252) << "the health bar half filled";
 }
 
 } // namespace

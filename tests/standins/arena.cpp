@@ -1,24 +1,10 @@
-// The battle and the arena, neither built yet.
+// The arena, not built yet.
 
-#include "battle/battle.h"
 #include "arena/arena.h"
 #include "standins.h"
 
 using standin::Answer;
 using standin::Record;
-
-int32_t g_yourTurn = 0;
-bool BattleSpellListOpen() { return Answer().battleSpellListOpen; }
-void BattleKey(UINT vk) { Record("BattleKey", static_cast<long>(vk)); }
-void AbortSpellIfCasting() { Record("AbortSpellIfCasting"); }
-void BattleMouseMove(int x, int y) { Record("BattleMouseMove", x, y); }
-void BattleCastClick(int x, int y) { Record("BattleCastClick", x, y); }
-void BattleScreenClick(int x, int y) { Record("BattleScreenClick", x, y); }
-void BattleFrame() { Record("BattleFrame"); }
-void SetAllCanColours() { Record("SetAllCanColours"); }
-void EnterBattleScreen() { Record("EnterBattleScreen"); }
-void DrawPartyPanel(int panel, int show) { Record("DrawPartyPanel", panel, show); }
-void RegisterBattleHostMessages() {}
 
 int32_t g_chosenTeam = -1;
 bool ArenaSpellListOpen() { return Answer().arenaSpellListOpen; }
