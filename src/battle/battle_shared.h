@@ -173,7 +173,6 @@ void FreeBattleBuffers();
 
 // ---- Spell pick list ---------------------------------------------------------------------------
 
-
 // Fills g_pickListData with the own known spells (ids 1 to 70) and the box.
 void FillSpellPickList(int x1, int x2, int y1, int y2);
 

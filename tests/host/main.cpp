@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
         own.playerIndex = indexes[size_t(slot)];
         towns.push_back(std::make_unique<host::TownWorld>(settings.town, own.playerIndex));
         battles.push_back(std::make_unique<host::BattleWorld>());
+        // The first other member of the client's party fights beside it.
+        battles.back()->SetMemberBeside([&party, self = own.playerIndex] {
+            for (const uint16_t member : party.PartyOf(self))
+                if (member != self) return int(member);
+            return -1;
+        });
         host::InstallSettingsWorld(server, chars, own, towns.back().get(), nullptr,
                                    battles.back().get());
         party.Install(server);

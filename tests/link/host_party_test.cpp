@@ -410,40 +410,48 @@ TEST(HostProgram, TwoClientsMeetEachOtherAndTheCompanion) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
+// Aldric's client A and Mira's client B on the program at `address`, both in the entry hall:
+// A opens a party and B joins it. What B's join is answered with comes back.
+std::vector<Bytes> FormAldricsParty(host::RawClient& a, host::RawClient& b) {
+    MVDULogin("", "anyone", "anything");
+    const Bytes login = linktest::LastPayload();
+    EXPECT_TRUE(a.Send(login));
+    EXPECT_EQ(a.Receive(1).size(), 1u);
+    EXPECT_TRUE(b.Send(login));
+    EXPECT_EQ(b.Receive(1).size(), 1u);
+    for (auto [client, name] : {std::pair{&a, "Aldric"}, std::pair{&b, "Mira"}}) {
+        Bytes select(21, 0);
+        select[0] = 0x29;
+        std::memcpy(select.data() + 1, name, std::strlen(name));
+        EXPECT_TRUE(client->Send(select));
+        EXPECT_EQ(client->Receive(1).size(), 1u);
+        EXPECT_TRUE(client->Send({0x0F, 2, 2, 0, 1}));
+    }
+    EXPECT_EQ(a.Receive(1).size(), 1u); // Mira comes in
+    EXPECT_EQ(b.Receive(1).size(), 1u); // Aldric is there
+    EXPECT_TRUE(a.Send({0x41}));
+    EXPECT_EQ(Payloads(b.Receive(1)), (std::vector<Bytes>{{0x41, 1, 0}}));
+    EXPECT_TRUE(b.Send({0x46, 1, 0}));
+    return Payloads(b.Receive(1));
+}
+
+const char* const kAldricAndMira = "character = Aldric, 0, 0, 0, 2\n"
+                                   "character = Mira, 4, 1, 1, 3\n"
+                                   "shop = Aldric, 0, 7\n"
+                                   "shop = Mira, 0, 5\n";
+
 // What members see of each other's health and essence is what each one's town gave it, not
 // the character list's full bars.
 TEST(HostProgram, PartyMembersSeeTheVitalsTheirTownsGave) {
     const std::string address = host::FreeTestAddress(linktest::CurrentTestName());
     ASSERT_FALSE(address.empty());
     const std::string path = std::string(MV_BINARY_DIR) + "/host_party_vitals_test.settings";
-    std::ofstream(path) << "character = Aldric, 0, 0, 0, 2\n"
-                           "character = Mira, 4, 1, 1, 3\n"
-                           "shop = Aldric, 0, 7\n"
-                           "shop = Mira, 0, 5\n";
+    std::ofstream(path) << kAldricAndMira;
     linktest::HostProgram running;
     ASSERT_EQ(running.Start(path, address), "morvandel-host listening on " + address + ":5000\n");
-    MVDULogin("", "anyone", "anything");
-    const Bytes login = linktest::LastPayload();
     host::RawClient a(address);
-    ASSERT_TRUE(a.Send(login));
-    ASSERT_EQ(a.Receive(1).size(), 1u);
     host::RawClient b(address);
-    ASSERT_TRUE(b.Send(login));
-    ASSERT_EQ(b.Receive(1).size(), 1u);
-    for (auto [client, name] : {std::pair{&a, "Aldric"}, std::pair{&b, "Mira"}}) {
-        Bytes select(21, 0);
-        select[0] = 0x29;
-        std::memcpy(select.data() + 1, name, std::strlen(name));
-        ASSERT_TRUE(client->Send(select));
-        ASSERT_EQ(client->Receive(1).size(), 1u);
-        ASSERT_TRUE(client->Send({0x0F, 2, 2, 0, 1}));
-    }
-    ASSERT_EQ(a.Receive(1).size(), 1u); // Mira comes in
-    ASSERT_EQ(b.Receive(1).size(), 1u); // Aldric is there
-    ASSERT_TRUE(a.Send({0x41}));
-    ASSERT_EQ(Payloads(b.Receive(1)), (std::vector<Bytes>{{0x41, 1, 0}}));
-    ASSERT_TRUE(b.Send({0x46, 1, 0}));
-    const auto answer = Payloads(b.Receive(1));
+    const auto answer = FormAldricsParty(a, b);
     ASSERT_EQ(answer.size(), 1u);
     ASSERT_EQ(answer[0].size(), 6u + 18u);
     EXPECT_EQ(answer[0][1], 1);
@@ -457,6 +465,34 @@ TEST(HostProgram, PartyMembersSeeTheVitalsTheirTownsGave) {
     EXPECT_EQ(added[0][0], 0x43);
     EXPECT_EQ(added[0][4], 2); // Mira
     EXPECT_EQ(added[0][6], 5);
+    const int status = running.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// The battle a party's leader asks for has the party's other member fighting beside it, its
+// vitals on the battle's panel.
+TEST(HostProgram, ALeadersBattleHasItsMemberBeside) {
+    const std::string address = host::FreeTestAddress(linktest::CurrentTestName());
+    ASSERT_FALSE(address.empty());
+    const std::string path = std::string(MV_BINARY_DIR) + "/host_party_battle_test.settings";
+    std::ofstream(path) << kAldricAndMira;
+    linktest::HostProgram running;
+    ASSERT_EQ(running.Start(path, address), "morvandel-host listening on " + address + ":5000\n");
+    host::RawClient a(address);
+    host::RawClient b(address);
+    ASSERT_EQ(FormAldricsParty(a, b).size(), 1u);
+    ASSERT_EQ(a.Receive(2).size(), 2u); // Mira joins, the wait ends
+    ASSERT_TRUE(a.Send({0x4B, 1, 0, 0, 0, 0, 1, 0}));
+    const auto battle = Payloads(a.Receive(6));
+    ASSERT_EQ(battle.size(), 6u);
+    EXPECT_EQ(battle[0][0], 0x4C); // the start, the orc and the archer
+    ASSERT_EQ(battle[3].size(), 8u);
+    EXPECT_EQ(battle[3][0], 0x4E);
+    EXPECT_EQ(battle[3][4] | battle[3][5] << 8, 2); // Mira
+    ASSERT_EQ(battle[4].size(), 11u);
+    EXPECT_EQ(battle[4][0], 0x52);
+    EXPECT_EQ(battle[4][9] | battle[4][10] << 8, 2);
+    EXPECT_EQ(battle[5][0], 0x4F); // the player's turn
     const int status = running.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
