@@ -192,8 +192,7 @@ private:
         std::filesystem::current_path(dir);
         headless::Install();
         kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
+        clienttest::InstallTheShell();
         if (OpenResourceArchives() != nullptr) return false;
         if (LoadGameModule("STARTER.VDM") != 1) return false;
         g_gameModuleLoaded = 1;
@@ -377,8 +376,7 @@ protected:
         dir = clienttest::EnterGeneratedStartDirectory("party", oldCwd);
         headless::Install();
         kit::ResetKit();
-        InstallProgramCalls();
-        RegisterHostMessageOwners();
+        clienttest::InstallTheShell();
         ASSERT_EQ(OpenResourceArchives(), nullptr);
         ASSERT_EQ(LoadGameModule("STARTER.VDM"), 1);
         g_gameModuleLoaded = 1;
