@@ -92,6 +92,11 @@ void BattleWorld::SetOptions(BattleWorldOptions options) {
     m_options = std::move(options);
 }
 
+void BattleWorld::SetMemberBeside(std::function<int()> member) {
+    std::lock_guard lock(m_mutex);
+    m_memberBeside = std::move(member);
+}
+
 std::vector<std::string> BattleWorld::Log() const {
     std::lock_guard lock(m_mutex);
     return m_log;
@@ -146,6 +151,9 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
     m_ownX = o.ownX, m_ownY = o.ownY, m_ownFacing = o.ownFacing;
     m_ownHealth = o.ownHealth;
     m_foes = o.foes;
+    m_member = o.partyMember;
+    if (m_memberBeside)
+        if (const int member = m_memberBeside(); member >= 0) m_member = member;
     Bytes start = {0x4C, o.music, o.ownX, o.ownY, o.ownFacing, 0, 0};
     Put16(start, 5, o.ownSlot);
     start.insert(start.end(), block.begin(), block.end());
@@ -167,16 +175,16 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
         spawn[15] = i + 1 == m_foes.size() ? 1 : 0;
         host.Send(spawn);
     }
-    if (o.partyMember >= 0) {
+    if (m_member >= 0) {
         Bytes add = {0x4E, o.memberX, o.memberY, 1, 0, 0, 0, 0};
-        Put16(add, 4, o.partyMember);
+        Put16(add, 4, m_member);
         Put16(add, 6, kMemberSlot);
         host.Send(add);
         Bytes vitals(11, 0);
         vitals[0] = 0x52;
         Put32(vitals, 1, m_memberHealth);
         Put32(vitals, 5, 12);
-        Put16(vitals, 9, o.partyMember);
+        Put16(vitals, 9, m_member);
         host.Send(vitals);
     }
     m_actionsLeft = o.actionsPerTurn;
@@ -334,12 +342,12 @@ void BattleWorld::MonsterTurnsLocked(ScriptedHost& host) {
             return;
         }
     }
-    if (o.partyMember >= 0) {
+    if (m_member >= 0) {
         Bytes vitals(11, 0);
         vitals[0] = 0x52;
         Put32(vitals, 1, --m_memberHealth);
         Put32(vitals, 5, 12);
-        Put16(vitals, 9, o.partyMember);
+        Put16(vitals, 9, m_member);
         host.Send(vitals);
     }
 }
