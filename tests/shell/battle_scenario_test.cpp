@@ -2,7 +2,8 @@
 // square by the lava pool whose script starts a battle, against the scripted host's battle world
 // over loopback. Three battles there: won with a step, a blow and a spell from the list (back in
 // the dungeon, the square's battle-won trigger speaks); fled with a bow after a shot (back on the
-// square before); lost to a blow (the town, full health). And the run command's world: each of
+// square before); lost to a blow after a reinforcement joined (the town, full health). A battle the
+// host starts itself, with a party member beside the player. And the run command's world: each of
 // its characters wins the same ambush with its own weapon and spell.
 #include <algorithm>
 #include <memory>
