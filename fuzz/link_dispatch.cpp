@@ -6,8 +6,9 @@
 // the bytes are messages (a one-byte length, 0 meaning a two-byte little-endian one, then the
 // payload), each framed by a second link and fed to the first, so that random payloads pass the
 // CRC and sequence tests and reach every handler at every length. The last byte also sets the
-// dungeon's state the messages meet: the screen (the battle's among them), a party, a script
-// waiting for the host.
+// dungeon's state the messages meet: the screen (the battle's among them), a script waiting for
+// the host; the one before it the party: none, led or followed from a slot, with the join list,
+// the waiting box or the party menu open over users who opened parties on the player's square.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,9 @@
 #include "toolkit/graphics/archive.h"
 #include "toolkit/ui/text.h"
 #include "world/dungeon/dungeon.h"
+#include "world/dungeon/party.h"
+#include "world/dungeon/party_panel.h"
+#include "world/dungeon/users.h"
 #include "world/files/game_module.h"
 #include "world/script/script.h"
 
@@ -83,29 +87,69 @@ void InstallTriggers() {
     g_gameModule.levelCount = 1;
 }
 
-// Bits 0..1 the screen, 2 a party, 3 a script waiting for the host (4 its continuation), 5..6
-// the level, 7 the battle screen instead.
-void SetDungeonState(uint8_t world) {
+// Users 3 to 8 stand on the player's square with their parties open; the own character is 3.
+// Bits 0-1 of `party`: alone, leading, following from slot 1, following from slot 5; bits 2-3
+// the members beyond two; bits 4-6 the pop-up: 1 the join list (alone), 2 the waiting box,
+// 3 the menu, others none.
+void SetPartyState(uint8_t party) {
+    ForgetPartyPopups();
+    ClearParty();
+    for (int i = 0; i < 210; ++i) ClearUserEntry(i);
+    for (int i = 3; i < 9; ++i) {
+        PlayerRow& row = g_userTable[static_cast<size_t>(i)];
+        row.index = static_cast<int16_t>(i);
+        row.x = 5;
+        row.y = 5;
+        row.dungeonLevel = static_cast<int8_t>(g_dungeonLevel);
+        row.facing = 1;
+        row.openForJoin = 1;
+        row.name[0] = static_cast<char>('A' + i);
+    }
+    g_ownPlayerIndex = 3;
+    const int shape = party & 3;
+    if (shape != 0) {
+        g_inParty = 1;
+        g_ownPartySlot = shape == 1 ? 0 : shape == 2 ? 1 : 5;
+        const int count = std::max(2 + (party >> 2 & 3), g_ownPartySlot + 1);
+        for (int slot = 0, index = 4; slot < count; ++slot) {
+            if (slot == g_ownPartySlot) continue;
+            g_party[static_cast<size_t>(slot)] = PartySlot{9, 20, 3, 8, index++};
+        }
+        const int leader = g_ownPartySlot == 0 ? 3 : g_party[0].playerIndex;
+        for (int slot = 0; slot < count; ++slot)
+            if (slot != g_ownPartySlot) {
+                const int index = g_party[static_cast<size_t>(slot)].playerIndex;
+                g_userTable[static_cast<size_t>(index)].groupLink =
+                    static_cast<int16_t>(slot == 0 ? -2 : leader);
+            }
+    }
+    switch (party >> 4 & 7) {
+    case 1:
+        if (!g_inParty) ShowJoinWho();
+        break;
+    case 2: ShowWaitForParty(); break;
+    case 3: ShowPartyMenu(); break;
+    }
+}
+
+// Bits 0..1 the screen, 2 a party led with one member (when `party` makes none), 3 a script
+// waiting for the host (4 its continuation), 5..6 the level, 7 the battle screen instead.
+void SetDungeonState(uint8_t world, uint8_t party) {
     static constexpr int kScreens[4] = {SCR_TOWN_MAP, SCR_DUNGEON, SCR_NPC_TALK, SCR_EQUIPMENT};
     g_currentScreen = kScreens[world & 3];
     g_previousScreen = SCR_DUNGEON;
-    g_inParty = (world & 4) != 0;
-    g_ownPartySlot = 0;
-    for (size_t i = 0; i < g_party.size(); ++i)
-        g_party[i].playerIndex = g_inParty && i < 2 ? static_cast<int32_t>(i + 3) : -1;
+    g_dungeonLevel = (world >> 5) & 3;
+    SetPartyState((world & 4) != 0 && (party & 3) == 0 ? party | 1 : party);
     g_dungeonX = 5;
     g_dungeonY = 5;
-    g_dungeonLevel = (world >> 5) & 3;
     g_facing = 1;
     g_suspendedScript = SuspendedScript{};
     g_pendingContinuation = kContinueNone;
     g_dungeonFlags = {};
     if (world & 8) {
-        // Stepping north onto (5, 4) asked the host about flag 1.
+        // Stepping north onto (5, 4) asked the host about flag 1, as a leader.
         SetCharFlag(g_ownChar, 1, true);
-        g_inParty = 1;
-        g_party[0].playerIndex = 3;
-        g_party[1].playerIndex = 4;
+        SetPartyState(1);
         RunScriptTrigger(5, 4, 0, 1, 1);
         g_pendingContinuation = (world & 16) ? kContinueNorthEntry : kContinueResume;
     }
@@ -173,7 +217,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     ResetClientState();
-    SetDungeonState(data[size - 1]);
+    SetDungeonState(data[size - 1], size >= 2 ? data[size - 2] : 0);
     VQLink& link = FreshLink(0);
     const std::span<const uint8_t> rest(data + 1, size - 1);
     if ((data[0] & 1) == 0) {

@@ -44,6 +44,8 @@ CROSSINGS = {
     # The character sheet draws the card's caption tabs and texts; the automap colours the
     # other users' markers by class as the card colours their names.
     ('world', 'town/chars/char_card.h'),
+    # A party's death takes the equipment screen over the dungeon back through its own exit.
+    ('world', 'town/chars/equipment.h'),
     # The script's opcode 34 enters a tavern.
     ('world', 'town/tavern/tavern.h'),
     # The dungeon asks for a battle; the battle ends back in the dungeon: one header each way

@@ -7,7 +7,8 @@
 #   bash scripts/run.sh
 #
 # MV_BUILD_DIR (default build-run), MV_RUN_DIR (default a new directory under /tmp) and
-# MV_HOST_ADDRESS (default 127.0.0.1; the port is always 5000) change where things go.
+# MV_HOST_ADDRESS (default 127.0.0.1; the port is always 5000) change where things go. With
+# MV_CLIENT_ONLY=1 only a client starts, against the host a run already started: a second player.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${MV_BUILD_DIR:-$root/build-run}
@@ -38,20 +39,22 @@ EnableAudio16=dword:1
 INI
 fi
 
-host_log="$run/host.log"
-"$build/tests/morvandel-host" --settings "$root/tests/host/run_world.settings" "$address" \
-  >"$host_log" 2>&1 &
-host_pid=$!
-trap 'kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 100); do
-  grep -q "listening" "$host_log" 2>/dev/null && break
-  if ! kill -0 "$host_pid" 2>/dev/null; then
-    cat "$host_log" >&2
-    echo "run.sh: the scripted world host did not start" >&2
-    exit 1
-  fi
-  sleep 0.05
-done
+if [ "${MV_CLIENT_ONLY:-0}" != 1 ]; then
+  host_log="$run/host.log"
+  "$build/tests/morvandel-host" --settings "$root/tests/host/run_world.settings" "$address" \
+    >"$host_log" 2>&1 &
+  host_pid=$!
+  trap 'kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do
+    grep -q "listening" "$host_log" 2>/dev/null && break
+    if ! kill -0 "$host_pid" 2>/dev/null; then
+      cat "$host_log" >&2
+      echo "run.sh: the scripted world host did not start" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+fi
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "run.sh: no graphical display (DISPLAY is not set); try: xvfb-run -a bash scripts/run.sh" >&2

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "toolkit/ui/pick_list.h"
+
 // ---- Combatant slots ---------------------------------------------------------------------------
 
 constexpr int kCombatantSlots = 157;
@@ -170,23 +172,6 @@ void FreeCombatants();
 void FreeBattleBuffers();
 
 // ---- Spell pick list ---------------------------------------------------------------------------
-
-struct PickListEntry {
-    char text[50];
-    int32_t id;
-};
-
-struct PickListData {
-    const char* title = nullptr;
-    int32_t showTitle = 0;
-    int32_t third = 0;
-    int32_t sorted = 0;
-    int32_t x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-    int32_t count = 0;
-    int32_t capacity = 30;
-    std::array<PickListEntry, 30> entries{};
-};
-extern PickListData g_pickListData;
 
 // Fills g_pickListData with the own known spells (ids 1 to 70) and the box.
 void FillSpellPickList(int x1, int x2, int y1, int y2);

@@ -13,8 +13,6 @@
 #include "toolkit/ui/hover_label.h"
 #include "toolkit/ui/text.h"
 
-PickListData g_pickListData;
-
 namespace {
 
 constexpr int kRowHeight = 11;
@@ -23,17 +21,6 @@ constexpr int kTextColour = 255;
 int SpellCost(int id) {
     const SpellType* spell = FindSpell(id);
     return spell != nullptr ? spell->essenceCost : 0;
-}
-
-// An outline, light on the left and top, shadow on the right and bottom.
-void DrawTwoToneRect(int left, int right, int top, int bottom) {
-    fg_setcolor(g_frameLightColour);
-    fg_move(left, bottom);
-    fg_draw(left, top);
-    fg_draw(right, top);
-    fg_setcolor(g_frameShadowColour);
-    fg_draw(right, bottom);
-    fg_draw(left, bottom);
 }
 
 void ShadowText(const char* text, int x, int y, int xJustify) {

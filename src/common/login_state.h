@@ -13,5 +13,7 @@ extern int32_t g_ownPlayerIndex;
 extern std::array<char, 21> g_loginCharName;
 
 inline constexpr int kPlayerCount = 210;
+// Where the texts that ask the player to report a fault send them.
+inline constexpr const char* kSupportAddress = "support@morvandel.net";
 // The login result given to an answer the client cannot use (the "unexpected" refusal).
 inline constexpr int32_t kLoginResultBadAnswer = 5;

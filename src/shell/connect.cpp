@@ -24,7 +24,6 @@ std::array<char, 1024> g_hostEntryBuffer{};
 namespace {
 
 constexpr uint16_t kWorldPort = 5000;
-constexpr const char* kSupportAddress = "support@morvandel.net";
 constexpr const char* kWebSite = "www.morvandel.net";
 
 uint32_t g_worldAddressIpv4 = 0;

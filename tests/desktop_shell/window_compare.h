@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,13 +105,17 @@ inline int RunClientWithProbe(WNDPROC probe) {
 // run with a probe (RunClientWithProbe).
 class DesktopRun : public shelltest::ShellTest {
 protected:
-    // WinMain's exit code; the host stays in `server` for a look at what it received.
-    int RunWithProbe(const char* hostName, WNDPROC probe) {
+    // WinMain's exit code; the host stays in `server` for a look at what it received. `more`
+    // installs more of the world on top.
+    int RunWithProbe(const char* hostName, WNDPROC probe,
+                     const std::function<void(host::ScriptedHost&)>& more = nullptr) {
         GenerateAssets();
         host::HostSettings world;
         EXPECT_TRUE(host::ParseHostSettings("character = Aldric, 0, 0, 0, 2\n", world).empty());
-        server = shelltest::StartHost(
-            hostName, [&](host::ScriptedHost& h) { host::InstallSettingsWorld(h, chars, world); });
+        server = shelltest::StartHost(hostName, [&](host::ScriptedHost& h) {
+            host::InstallSettingsWorld(h, chars, world);
+            if (more) more(h);
+        });
         if (!server) return -1;
         PointAtHost(*server);
         AnswerConnectAs("Thalia", "secret");

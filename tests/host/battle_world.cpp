@@ -92,6 +92,11 @@ void BattleWorld::SetOptions(BattleWorldOptions options) {
     m_options = std::move(options);
 }
 
+void BattleWorld::SetMemberBeside(std::function<int()> member) {
+    std::lock_guard lock(m_mutex);
+    m_memberBeside = std::move(member);
+}
+
 std::vector<std::string> BattleWorld::Log() const {
     std::lock_guard lock(m_mutex);
     return m_log;
@@ -149,6 +154,9 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
     m_memberHealth = o.memberHealth;
     m_nextFoeSlot = kFirstFoeSlot;
     m_reinforced = false;
+    m_member = o.partyMember;
+    if (m_memberBeside)
+        if (const int member = m_memberBeside(); member >= 0) m_member = member;
     Bytes start = {0x4C, o.music, o.ownX, o.ownY, o.ownFacing, 0, 0};
     Put16(start, 5, o.ownSlot);
     start.insert(start.end(), block.begin(), block.end());
@@ -156,9 +164,9 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
     host.Send(start);
     // The last one brings the summary of all.
     for (size_t i = 0; i < m_foes.size(); ++i) SpawnLocked(host, m_foes[i], i + 1 == m_foes.size());
-    if (o.partyMember >= 0) {
+    if (m_member >= 0) {
         Bytes add = {0x4E, o.memberX, o.memberY, 1, 0, 0, 0, 0};
-        Put16(add, 4, o.partyMember);
+        Put16(add, 4, m_member);
         Put16(add, 6, kMemberSlot);
         host.Send(add);
         SendMemberVitalsLocked(host);
@@ -187,7 +195,7 @@ void BattleWorld::SendMemberVitalsLocked(ScriptedHost& host) {
     vitals[0] = 0x52;
     Put32(vitals, 1, m_memberHealth);
     Put32(vitals, 5, m_options.memberEssence);
-    Put16(vitals, 9, m_options.partyMember);
+    Put16(vitals, 9, m_member);
     host.Send(vitals);
 }
 
@@ -350,7 +358,7 @@ void BattleWorld::MonsterTurnsLocked(ScriptedHost& host) {
             return;
         }
     }
-    if (o.partyMember >= 0) {
+    if (m_member >= 0) {
         --m_memberHealth;
         SendMemberVitalsLocked(host);
     }

@@ -6,6 +6,7 @@
 // player's death in its lethal mode. Messages are built byte by byte, not with the client's types.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     // Installs BatRequest and BatCmd, and the chat command over the text line's echo.
     void Install(ScriptedHost& host);
     void SetOptions(BattleWorldOptions options);
+    // Who fights beside the player, asked at each battle's start (a party world's other member;
+    // -1 none): in place of the options' party member when it names one.
+    void SetMemberBeside(std::function<int()> member);
     // Starts a battle on this block as if it had been asked for.
     void StartBattle(ScriptedHost& host, const std::vector<uint8_t>& block);
     // A block of nine plain floor rooms.
@@ -94,6 +98,8 @@ private:
     int m_ownX = 0, m_ownY = 0, m_ownFacing = 1;
     int m_ownHealth = 0;
     int m_memberHealth = 0;
+    std::function<int()> m_memberBeside;
+    int m_member = -1; // the party member of the battle on, -1 none
     int m_nextFoeSlot = 0;
     bool m_reinforced = false;
     uint32_t m_random = 1;

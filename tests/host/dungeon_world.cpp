@@ -143,9 +143,11 @@ void DungeonWorld::StepLocked(ScriptedHost& host) {
         const auto from = path[walker.at];
         walker.at = (walker.at + 1) % path.size();
         walker.facing = FacingOf(from, path[walker.at], walker.facing);
-        if (!m_client.inDungeon || walker.w.dungeonLevel != m_client.level) continue;
-        host.Send(PlrMovePayload(walker.w.index, path[walker.at].first, path[walker.at].second,
-                                 walker.w.dungeonLevel, walker.facing));
+        for (const auto& [slot, client] : m_clients)
+            if (client.inDungeon && walker.w.dungeonLevel == client.level)
+                host.SendTo(slot, PlrMovePayload(walker.w.index, path[walker.at].first,
+                                                 path[walker.at].second, walker.w.dungeonLevel,
+                                                 walker.facing));
     }
 }
 
@@ -170,12 +172,14 @@ void DungeonWorld::Install(ScriptedHost& host) {
     // The client's own reports: [1] x, [2] y, [3] level, [4] facing.
     auto position = [this](const Message& m) {
         if (m.payload.size() < 5) return false;
-        const bool newLevel = !m_client.inDungeon || m_client.level != m.payload[3];
-        m_client.x = m.payload[1];
-        m_client.y = m.payload[2];
-        m_client.level = m.payload[3];
-        m_client.facing = m.payload[4];
-        m_client.inDungeon = true;
+        Client& c = m_clients[m.client];
+        const bool newLevel = !c.inDungeon || c.level != m.payload[3];
+        c.x = m.payload[1];
+        c.y = m.payload[2];
+        c.level = m.payload[3];
+        c.facing = m.payload[4];
+        c.inDungeon = true;
+        m_client = c;
         return newLevel;
     };
     host.On(0x0F, [this, position](ScriptedHost& h, const Message& m) {
@@ -192,9 +196,10 @@ void DungeonWorld::Install(ScriptedHost& host) {
         const std::lock_guard lock(m_mutex);
         position(m);
     });
-    host.On(0x10, [this](ScriptedHost&, const Message&) {
+    host.On(0x10, [this](ScriptedHost&, const Message& m) {
         const std::lock_guard lock(m_mutex);
         m_client.inDungeon = false;
+        m_clients[m.client].inDungeon = false;
     });
     host.On(0x61, [this](ScriptedHost& h, const Message& m) {
         const std::lock_guard lock(m_mutex);

@@ -78,7 +78,8 @@ private:
     std::map<uint32_t, bool> m_flags, m_items;
     bool m_wrongId = false;
     bool m_stepOnMoves = true;
-    Client m_client;
+    Client m_client;                 // the client that reported last
+    std::map<int, Client> m_clients; // each connected client, by the host's slot
 };
 
 } // namespace host

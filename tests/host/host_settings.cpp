@@ -83,6 +83,18 @@ std::string ParseCharacter(std::string_view value, CharSheet& sheet) {
     return {};
 }
 
+// A companion with the sheet of a settings line.
+Companion CompanionOf(const Wanderer& w) {
+    Companion c = DefaultCompanion();
+    c.player.name = w.name;
+    c.player.charClass = w.charClass;
+    c.player.race = w.race;
+    c.player.gender = w.gender;
+    c.player.portrait = w.portrait;
+    c.player.index = w.index;
+    return c;
+}
+
 } // namespace
 
 std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& settings) {
@@ -169,6 +181,14 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
             const std::string problem = ParseWanderer(value, index, w);
             if (problem.empty())
                 settings.wanderers.push_back(std::move(w));
+            else
+                errors.push_back(where + problem);
+        } else if (key == "companion") {
+            Wanderer w;
+            const auto index = static_cast<uint16_t>(30 + settings.companions.size());
+            const std::string problem = ParseWanderer(value, index, w);
+            if (problem.empty())
+                settings.companions.push_back(CompanionOf(w));
             else
                 errors.push_back(where + problem);
         } else if (key == "player-index") {

@@ -9,6 +9,9 @@
 //   player-index = N                       the own player index of the login answer, 0..209
 //   wanderer = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]   a user walking a round in the
 //                                          entry hall (repeatable; index 0..209, default 7 up)
+//   companion = NAME, CLASS, RACE, GENDER, PORTRAIT [, INDEX]  a player the host plays, on the
+//                                          start square with its party open, who joins a party
+//                                          opened there (repeatable; index default 30 up)
 //   carry = NAME, SLOT, ITEM, KIND [, USES]  an item of a character: slot 0..36 (3 the weapon
 //                                          hand, 17..36 the pack), item id, item kind, uses
 //   knows = NAME, ID [, ID ...]            the spells a character knows (ids 1..70, up to 30)
@@ -32,6 +35,7 @@
 #include "host/char_world.h"
 #include "host/dungeon_world.h"
 #include "host/mail_world.h"
+#include "host/party_world.h"
 #include "host/scripted_host.h"
 #include "host/town_world.h"
 
@@ -44,6 +48,7 @@ struct HostSettings {
     std::string greeting;
     uint16_t playerIndex = 1;
     std::vector<Wanderer> wanderers;
+    std::vector<Companion> companions;
     std::string battleCommand;
     TownSettings town;
     CardSettings cards;
@@ -67,7 +72,7 @@ bool Number(std::string_view text, int64_t low, int64_t high, int64_t& out);
 // settings' town lines), the card game and the mail (returned, for tests to look at); with a
 // dungeon world its wanderers, with `battles` the battles asked for and the battle command.
 // `chars`, `town`, `dungeon` and `battles` must outlive the host's handlers; characters `chars`
-// already holds by name are not added again.
+// already holds by name are not added again. The companions are the party world's to install.
 std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& chars,
                                                 const HostSettings& settings,
                                                 TownWorld* town = nullptr,

@@ -3,16 +3,20 @@
 //
 //   morvandel-host [--settings FILE] [ADDRESS]
 //
-// Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, one client at
-// a time; a client that reconnects starts a new stream. The world: logins are checked against
-// the settings' accounts (any login without accounts), pings are answered, text lines come back,
-// the character list, creation, deletion and selection work on the settings' characters, the
-// town trades and keeps its taverns (host/town_world.h), their patrons changing every 5 s, the
-// mailboxes keep their letters (host/mail_world.h), and the settings' wanderers walk their round
-// in the dungeon's entry hall. Battles asked for by the client's dungeon, or by the settings'
-// battle command typed as a chat line, are fought against the host's monsters. The settings file
-// format is described in host/host_settings.h; tests/host/run_world.settings is the world of the
-// run command. For example:
+// Listens on ADDRESS (default: the settings' address, else 127.0.0.1), port 5000, two clients
+// at a time (a third replaces the one that came first); a client that reconnects starts a new
+// stream. The world: logins are checked against the settings' accounts (any login without
+// accounts), pings are answered, text lines come back, the character list, creation, deletion
+// and selection work on the settings' characters, the town trades and keeps its taverns
+// (host/town_world.h), their patrons changing every 5 s, the mailboxes keep their letters
+// (host/mail_world.h), the settings' wanderers walk their round in the dungeon's entry hall,
+// and the two clients meet in the dungeon and form parties there, with each other and with the
+// settings' companions. Battles asked for by a client's dungeon, or by the settings' battle
+// command typed as a chat line, are fought against the host's monsters. The second client's
+// player index is the one after the first's (the one before for 209); each client has its own
+// town, its own battles and its own copy of the mail.
+// The settings file format is described in host/host_settings.h; tests/host/run_world.settings
+// is the world of the run command. For example:
 //
 //   account = tester secret
 //   character = Aldric, 0, 0, 0, 2
@@ -25,8 +29,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/battle_world.h"
 #include "host/char_world.h"
@@ -62,12 +68,41 @@ int main(int argc, char** argv) {
 
     host::ScriptedHost server(settings.address);
     host::CharWorld chars;
-    host::TownWorld town(settings.town, settings.playerIndex);
     host::DungeonWorld dungeon;
+    host::PartyWorld party;
     // The wanderers walk on their own here, one step every second and a half.
     dungeon.StepOnClientMoves(false);
-    host::BattleWorld battles;
-    host::InstallSettingsWorld(server, chars, settings, &town, &dungeon, &battles);
+    for (const host::Wanderer& w : settings.wanderers) dungeon.AddWanderer(w);
+    dungeon.Install(server);
+    constexpr int kClients = 2;
+    server.SetMaxClients(kClients);
+    const uint16_t first = settings.playerIndex;
+    const std::vector<uint16_t> indexes = {first, uint16_t(first == 209 ? 208 : first + 1)};
+    std::vector<std::unique_ptr<host::TownWorld>> towns;
+    std::vector<std::unique_ptr<host::BattleWorld>> battles;
+    // Party members see each other's vitals as each client's town keeps them.
+    party.LearnPlayersFromSelection(&chars, indexes, [&towns](int client, const std::string&) {
+        return client >= 0 && static_cast<size_t>(client) < towns.size()
+                   ? towns[static_cast<size_t>(client)]->SelectedRecord()
+                   : std::vector<uint8_t>{};
+    });
+    for (const host::Companion& c : settings.companions) party.AddCompanion(c);
+    for (int slot = 0; slot < kClients; ++slot) {
+        const auto scope = server.HandlersFor(slot);
+        host::HostSettings own = settings;
+        own.playerIndex = indexes[size_t(slot)];
+        towns.push_back(std::make_unique<host::TownWorld>(settings.town, own.playerIndex));
+        battles.push_back(std::make_unique<host::BattleWorld>());
+        // The first other member of the client's party fights beside it.
+        battles.back()->SetMemberBeside([&party, self = own.playerIndex] {
+            for (const uint16_t member : party.PartyOf(self))
+                if (member != self) return int(member);
+            return -1;
+        });
+        host::InstallSettingsWorld(server, chars, own, towns.back().get(), nullptr,
+                                   battles.back().get());
+        party.Install(server);
+    }
     if (!server.Start()) {
         std::fprintf(stderr, "morvandel-host: cannot listen on %s:%u\n", settings.address.c_str(),
                      host::kWorldPort);
@@ -77,12 +112,19 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::printf("morvandel-host listening on %s:%u\n", settings.address.c_str(), host::kWorldPort);
     std::fflush(stdout);
-    // The wanderers step every second and a half; the patrons of the tavern the player is in come
-    // and go every five seconds.
+    // The wanderers and the companions take a step every second and a half; the patrons of the
+    // tavern a player is in come and go every few seconds.
     for (int tick = 1; !g_stop; ++tick) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (tick % 15 == 0) dungeon.Tick(server);
-        if (tick % 50 == 0) town.Tick(server);
+        if (tick % 15 == 0) {
+            dungeon.Tick(server);
+            party.Tick(server);
+        }
+        if (tick % 50 == 0)
+            for (int slot = 0; slot < kClients; ++slot) {
+                const auto to = server.SendingFor(slot);
+                towns[size_t(slot)]->Tick(server);
+            }
     }
     server.Stop();
     return 0;

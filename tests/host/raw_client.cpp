@@ -58,6 +58,19 @@ std::vector<DecodedFrame> RawClient::Receive(size_t count) {
     return frames;
 }
 
+std::vector<DecodedFrame> RawClient::Receive(size_t count, int timeoutMs) {
+    std::vector<DecodedFrame> frames;
+    for (int waited = 0;; waited += 50) {
+        while (!m_pending.empty() && frames.size() < count) {
+            frames.push_back(std::move(m_pending.front()));
+            m_pending.pop_front();
+        }
+        if (frames.size() >= count || waited >= timeoutMs) break;
+        Read(50);
+    }
+    return frames;
+}
+
 std::vector<std::vector<uint8_t>>
 RawClient::ReceiveUntil(const std::function<bool(const std::vector<uint8_t>&)>& last, int quietMs) {
     std::vector<std::vector<uint8_t>> got;

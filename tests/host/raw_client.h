@@ -25,6 +25,9 @@ public:
     bool Send(const std::vector<uint8_t>& payload);
     // The frames that arrive within a few seconds, up to `count` (all of a read, so perhaps more).
     std::vector<DecodedFrame> Receive(size_t count);
+    // At most `count` frames, those that come within about timeoutMs; the others wait for the
+    // next call.
+    std::vector<DecodedFrame> Receive(size_t count, int timeoutMs);
     // The payloads that arrive up to and including the first one `last` accepts; with a null
     // `last`, until the host has been quiet for quietMs. Gives up after five seconds. Frames
     // after the last one wait for the next call.

@@ -95,14 +95,21 @@ ScriptedHost::~ScriptedHost() { Stop(); }
 
 bool ScriptedHost::Busy() const {
     std::lock_guard lock(m_mutex);
-    if (m_client < 0 || m_paused) return false;
-    if (m_handling || !m_held.empty()) return true;
-    // Bytes the client sent that this thread has not read, or that it sent and the client's
+    if (m_paused) return false;
+    if (m_handling) return true;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0 && !c.held.empty()) return true;
+    // Bytes a client sent that this thread has not read, or that it sent and the client's
     // socket has not taken yet.
-    int unread = 0;
-    int unsent = 0;
-    return (::ioctl(m_client, FIONREAD, &unread) == 0 && unread > 0) ||
-           (::ioctl(m_client, SIOCOUTQ, &unsent) == 0 && unsent > 0);
+    for (const auto& [slot, c] : m_connections) {
+        if (c.fd < 0) continue;
+        int unread = 0;
+        int unsent = 0;
+        if ((::ioctl(c.fd, FIONREAD, &unread) == 0 && unread > 0) ||
+            (::ioctl(c.fd, SIOCOUTQ, &unsent) == 0 && unsent > 0))
+            return true;
+    }
+    return false;
 }
 
 bool ScriptedHost::Start() {
@@ -144,7 +151,7 @@ void ScriptedHost::Stop() {
     {
         std::lock_guard send(m_sendMutex);
         std::lock_guard lock(m_mutex);
-        CloseClientLocked();
+        for (auto& [slot, c] : m_connections) CloseLocked(slot);
     }
     ::close(m_listen);
     m_listen = -1;
@@ -159,34 +166,82 @@ void ScriptedHost::Wake() {
     [[maybe_unused]] ssize_t n = ::write(m_wake[1], &c, 1);
 }
 
-void ScriptedHost::On(uint8_t type, Handler handler) {
-    std::lock_guard lock(m_mutex);
-    m_handlers[type] = std::move(handler);
+ScriptedHost::HandlerTable& ScriptedHost::InstallTable() {
+    return m_installSlot < 0 ? m_common : m_slotTables[m_installSlot];
 }
 
-ScriptedHost::Handler ScriptedHost::HandlerOf(uint8_t type) const {
+void ScriptedHost::On(uint8_t type, Handler handler) {
     std::lock_guard lock(m_mutex);
-    const auto it = m_handlers.find(type);
-    return it != m_handlers.end() ? it->second : Handler();
+    InstallTable().handlers[type] = std::move(handler);
 }
 
 void ScriptedHost::OnOther(Handler handler) {
     std::lock_guard lock(m_mutex);
-    m_other = std::move(handler);
+    InstallTable().other = std::move(handler);
 }
 
-void ScriptedHost::SendRaw(std::span<const uint8_t> bytes) {
-    std::lock_guard send(m_sendMutex);
-    int fd;
-    {
-        std::lock_guard lock(m_mutex);
-        fd = m_client;
-        if (m_holding && fd >= 0) {
-            m_held.insert(m_held.end(), bytes.begin(), bytes.end());
-            return;
-        }
+ScriptedHost::Handler ScriptedHost::HandlerOf(uint8_t type) const {
+    std::lock_guard lock(m_mutex);
+    const auto find = [type](const HandlerTable& t) -> Handler {
+        const auto it = t.handlers.find(type);
+        return it != t.handlers.end() ? it->second : Handler();
+    };
+    if (m_installSlot >= 0) {
+        const auto table = m_slotTables.find(m_installSlot);
+        if (table != m_slotTables.end())
+            if (Handler h = find(table->second)) return h;
     }
-    WriteAll(fd, bytes);
+    return find(m_common);
+}
+
+ScriptedHost::SlotScope ScriptedHost::HandlersFor(int client) {
+    std::lock_guard lock(m_mutex);
+    m_installSlot = client;
+    return SlotScope(this);
+}
+
+ScriptedHost::SlotScope::~SlotScope() {
+    if (!m_host) return;
+    std::lock_guard lock(m_host->m_mutex);
+    m_host->m_installSlot = -1;
+}
+
+void ScriptedHost::SetMaxClients(int count) {
+    std::lock_guard lock(m_mutex);
+    m_maxClients = count < 1 ? 1 : count > kMaxClients ? kMaxClients : count;
+}
+
+int ScriptedHost::NewestLocked() const {
+    int newest = -1;
+    uint64_t when = 0;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0 && (newest < 0 || c.accepted > when)) {
+            newest = slot;
+            when = c.accepted;
+        }
+    return newest;
+}
+
+namespace {
+// The slot a SendScope of this thread names, -1 for none.
+thread_local int t_sendingFor = -1;
+} // namespace
+
+ScriptedHost::SendScope ScriptedHost::SendingFor(int client) {
+    const int previous = t_sendingFor;
+    t_sendingFor = client;
+    return SendScope(previous);
+}
+
+ScriptedHost::SendScope::~SendScope() {
+    if (m_live) t_sendingFor = m_previous;
+}
+
+int ScriptedHost::DefaultClient() const {
+    if (t_sendingFor >= 0) return t_sendingFor;
+    if (std::this_thread::get_id() == m_thread.get_id() && m_replyClient >= 0) return m_replyClient;
+    std::lock_guard lock(m_mutex);
+    return NewestLocked();
 }
 
 void ScriptedHost::WriteAll(int fd, std::span<const uint8_t> bytes) {
@@ -200,51 +255,98 @@ void ScriptedHost::WriteAll(int fd, std::span<const uint8_t> bytes) {
     }
 }
 
-void ScriptedHost::Send(std::span<const uint8_t> payload) {
-    uint8_t sequence;
+void ScriptedHost::Write(int client, std::span<const uint8_t> bytes) {
+    int fd = -1;
     {
         std::lock_guard lock(m_mutex);
-        sequence = m_sendSequence++;
+        const auto it = m_connections.find(client);
+        if (it == m_connections.end() || it->second.fd < 0) return;
+        if (m_holding) {
+            it->second.held.insert(it->second.held.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        fd = it->second.fd;
     }
-    const std::vector<uint8_t> wire = EncodeFrame(sequence, payload);
-    SendRaw(wire);
+    WriteAll(fd, bytes);
 }
+
+void ScriptedHost::SendRawTo(int client, std::span<const uint8_t> bytes) {
+    std::lock_guard send(m_sendMutex);
+    Write(client, bytes);
+}
+
+void ScriptedHost::SendRaw(std::span<const uint8_t> bytes) { SendRawTo(DefaultClient(), bytes); }
+
+void ScriptedHost::SendTo(int client, std::span<const uint8_t> payload) {
+    // The sequence is taken and the frame written under the send lock, so that frames of two
+    // threads to one client go out in the order of their numbers.
+    std::lock_guard send(m_sendMutex);
+    uint8_t sequence = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_connections.find(client);
+        if (it == m_connections.end() || it->second.fd < 0) return;
+        sequence = it->second.sendSequence++;
+    }
+    Write(client, EncodeFrame(sequence, payload));
+}
+
+void ScriptedHost::SendTo(int client, std::initializer_list<uint8_t> payload) {
+    SendTo(client, std::span<const uint8_t>(payload.begin(), payload.size()));
+}
+
+void ScriptedHost::Send(std::span<const uint8_t> payload) { SendTo(DefaultClient(), payload); }
 
 void ScriptedHost::Send(std::initializer_list<uint8_t> payload) {
     Send(std::span<const uint8_t>(payload.begin(), payload.size()));
 }
 
 void ScriptedHost::SetNextSequence(uint8_t sequence) {
+    const int client = DefaultClient();
     std::lock_guard lock(m_mutex);
-    m_sendSequence = sequence;
+    const auto it = m_connections.find(client);
+    if (it != m_connections.end()) it->second.sendSequence = sequence;
 }
 
-void ScriptedHost::CloseClientLocked() {
-    m_held.clear();
-    if (m_client < 0) return;
-    ::shutdown(m_client, SHUT_RDWR);
-    ::close(m_client);
-    m_client = -1;
+void ScriptedHost::CloseLocked(int client) {
+    const auto it = m_connections.find(client);
+    if (it == m_connections.end()) return;
+    it->second.held.clear();
+    if (it->second.fd < 0) return;
+    ::shutdown(it->second.fd, SHUT_RDWR);
+    ::close(it->second.fd);
+    it->second.fd = -1;
+}
+
+void ScriptedHost::CloseClient(int client) {
+    std::lock_guard send(m_sendMutex);
+    std::lock_guard lock(m_mutex);
+    // The reader thread notices the shutdown and closes the descriptor itself.
+    const auto it = m_connections.find(client);
+    if (it != m_connections.end() && it->second.fd >= 0) ::shutdown(it->second.fd, SHUT_RDWR);
 }
 
 void ScriptedHost::CloseClient() {
     std::lock_guard send(m_sendMutex);
     std::lock_guard lock(m_mutex);
-    // The reader thread notices the shutdown and closes the descriptor itself.
-    if (m_client >= 0) ::shutdown(m_client, SHUT_RDWR);
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0) ::shutdown(c.fd, SHUT_RDWR);
 }
 
 void ScriptedHost::Reset() {
     CloseClient();
     std::lock_guard lock(m_mutex);
-    m_handlers.clear();
-    m_other = nullptr;
-    m_decoder = FrameDecoder();
+    m_common = HandlerTable{};
+    m_slotTables.clear();
+    m_installSlot = -1;
+    for (auto& [slot, c] : m_connections) {
+        c.decoder = FrameDecoder();
+        c.sendSequence = 0;
+        c.expectedSequence = 0;
+    }
     m_received.clear();
     m_errors.clear();
     m_bytesReceived = 0;
-    m_sendSequence = 0;
-    m_expectedSequence = 0;
 }
 
 void ScriptedHost::HoldAnswers(bool hold) {
@@ -254,14 +356,16 @@ void ScriptedHost::HoldAnswers(bool hold) {
 
 void ScriptedHost::ReleaseHeldAnswers() {
     std::lock_guard send(m_sendMutex);
-    std::vector<uint8_t> held;
-    int fd;
+    std::vector<std::pair<int, std::vector<uint8_t>>> held;
     {
         std::lock_guard lock(m_mutex);
-        held.swap(m_held);
-        fd = m_client;
+        for (auto& [slot, c] : m_connections)
+            if (c.fd >= 0 && !c.held.empty()) {
+                held.emplace_back(c.fd, std::move(c.held));
+                c.held.clear();
+            }
     }
-    WriteAll(fd, held);
+    for (const auto& [fd, bytes] : held) WriteAll(fd, bytes);
 }
 
 void ScriptedHost::PauseReading(bool paused) {
@@ -285,6 +389,10 @@ bool ScriptedHost::WaitForClient(int timeoutMs) {
     return WaitUntil([this] { return HasClient(); }, timeoutMs);
 }
 
+bool ScriptedHost::WaitForClients(size_t count, int timeoutMs) {
+    return WaitUntil([this, count] { return Clients().size() >= count; }, timeoutMs);
+}
+
 bool ScriptedHost::WaitForMessages(size_t count, int timeoutMs) {
     return WaitUntil([this, count] { return ReceivedCount() >= count; }, timeoutMs);
 }
@@ -294,6 +402,14 @@ std::vector<Message> ScriptedHost::Received() const {
     return m_received;
 }
 
+std::vector<Message> ScriptedHost::Received(int client) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<Message> out;
+    for (const Message& m : m_received)
+        if (m.client == client) out.push_back(m);
+    return out;
+}
+
 size_t ScriptedHost::ReceivedCount() const {
     std::lock_guard lock(m_mutex);
     return m_received.size();
@@ -301,14 +417,34 @@ size_t ScriptedHost::ReceivedCount() const {
 
 std::vector<std::string> ScriptedHost::Errors() const {
     std::lock_guard lock(m_mutex);
-    std::vector<std::string> all = m_decoder.errors();
+    std::vector<std::string> all;
+    const bool several = m_maxClients > 1;
+    for (const auto& [slot, c] : m_connections)
+        for (const std::string& e : c.decoder.errors())
+            all.push_back(several ? "client " + std::to_string(slot) + ": " + e : e);
     all.insert(all.end(), m_errors.begin(), m_errors.end());
     return all;
 }
 
 bool ScriptedHost::HasClient() const {
     std::lock_guard lock(m_mutex);
-    return m_client >= 0;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0) return true;
+    return false;
+}
+
+bool ScriptedHost::HasClient(int client) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_connections.find(client);
+    return it != m_connections.end() && it->second.fd >= 0;
+}
+
+std::vector<int> ScriptedHost::Clients() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<int> out;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0) out.push_back(slot);
+    return out;
 }
 
 size_t ScriptedHost::BytesReceived() const {
@@ -316,74 +452,114 @@ size_t ScriptedHost::BytesReceived() const {
     return m_bytesReceived;
 }
 
-void ScriptedHost::OnBytes(std::span<const uint8_t> bytes) {
+void ScriptedHost::OnBytes(int client, std::span<const uint8_t> bytes) {
     std::vector<std::pair<Handler, Message>> calls;
     {
         std::lock_guard lock(m_mutex);
         m_bytesReceived += bytes.size();
-        for (DecodedFrame& frame : m_decoder.Feed(bytes)) {
+        Connection& c = m_connections[client];
+        const auto slotTable = m_slotTables.find(client);
+        const HandlerTable* own = slotTable != m_slotTables.end() ? &slotTable->second : nullptr;
+        const std::string who = m_maxClients > 1 ? "client " + std::to_string(client) + ": " : "";
+        for (DecodedFrame& frame : c.decoder.Feed(bytes)) {
             if (!frame.lengthOk || !frame.crcOk) continue;
-            if (frame.sequence != m_expectedSequence)
-                m_errors.push_back("sequence " + std::to_string(frame.sequence) + " where " +
-                                   std::to_string(m_expectedSequence) + " was due");
-            m_expectedSequence = (frame.sequence + 1) % 256;
-            Message message{frame.sequence, std::move(frame.payload)};
+            if (frame.sequence != c.expectedSequence)
+                m_errors.push_back(who + "sequence " + std::to_string(frame.sequence) + " where " +
+                                   std::to_string(c.expectedSequence) + " was due");
+            c.expectedSequence = (frame.sequence + 1) % 256;
+            Message message{frame.sequence, std::move(frame.payload), client};
             m_received.push_back(message);
-            auto it = m_handlers.find(message.type());
-            if (it != m_handlers.end() && it->second)
-                calls.emplace_back(it->second, std::move(message));
-            else if (m_other)
-                calls.emplace_back(m_other, std::move(message));
+            Handler handler;
+            if (own) {
+                const auto it = own->handlers.find(message.type());
+                if (it != own->handlers.end()) handler = it->second;
+            }
+            if (!handler) {
+                const auto it = m_common.handlers.find(message.type());
+                if (it != m_common.handlers.end()) handler = it->second;
+            }
+            if (!handler && own) handler = own->other;
+            if (!handler) handler = m_common.other;
+            if (handler) calls.emplace_back(std::move(handler), std::move(message));
         }
     }
+    m_replyClient = client;
     for (auto& [handler, message] : calls) handler(*this, message);
+    m_replyClient = -1;
+}
+
+void ScriptedHost::Accept() {
+    const int accepted = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (accepted < 0) return;
+    const int one = 1;
+    ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::lock_guard send(m_sendMutex);
+    std::lock_guard lock(m_mutex);
+    // Past the allowed number, the client accepted first makes room.
+    std::vector<int> connected;
+    for (const auto& [slot, c] : m_connections)
+        if (c.fd >= 0) connected.push_back(slot);
+    if (static_cast<int>(connected.size()) >= m_maxClients) {
+        int oldest = connected.front();
+        for (int slot : connected)
+            if (m_connections[slot].accepted < m_connections[oldest].accepted) oldest = slot;
+        CloseLocked(oldest);
+    }
+    int slot = 0;
+    while (m_connections.count(slot) && m_connections[slot].fd >= 0) ++slot;
+    // A new connection is a new stream: both directions count from 0 again.
+    Connection& c = m_connections[slot];
+    c = Connection{};
+    c.fd = accepted;
+    c.accepted = ++m_acceptCount;
 }
 
 void ScriptedHost::Run() {
     std::vector<uint8_t> buffer(1 << 16);
     for (;;) {
-        int client;
+        struct Polled {
+            int slot, fd;
+            uint64_t accepted;
+        };
+        std::vector<Polled> clients;
         bool paused;
         {
             std::lock_guard lock(m_mutex);
             if (m_stop) return;
-            client = m_client;
             paused = m_paused;
+            for (const auto& [slot, c] : m_connections)
+                if (c.fd >= 0) clients.push_back({slot, c.fd, c.accepted});
         }
-        pollfd fds[3] = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}, {client, POLLIN, 0}};
-        const nfds_t count = client >= 0 && !paused ? 3 : 2;
-        if (::poll(fds, count, 100) < 0 && errno != EINTR) return;
+        std::vector<pollfd> fds = {{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
+        if (!paused)
+            for (const Polled& c : clients) fds.push_back({c.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 100) < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) {
             char drain[64];
             while (::read(m_wake[0], drain, sizeof drain) > 0) {
             }
         }
-        if (fds[1].revents & POLLIN) {
-            const int accepted = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (accepted >= 0) {
-                const int one = 1;
-                ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                std::lock_guard send(m_sendMutex);
-                std::lock_guard lock(m_mutex);
-                // One client at a time: a new connection replaces the old one.
-                CloseClientLocked();
-                m_client = accepted;
-                // A new connection is a new stream: both directions count from 0 again.
-                m_decoder = FrameDecoder();
-                m_expectedSequence = 0;
-                m_sendSequence = 0;
-            }
-        }
-        if (count == 3 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
-            // Busy from before the read until the handlers are done, so the client's clock
-            // never sees the bytes gone and the answer not yet sent.
+        if (fds[1].revents & POLLIN) Accept();
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const auto [slot, fd, accepted] = clients[i - 2];
+            const auto current = [&, slot = slot, accepted = accepted] {
+                const auto it = m_connections.find(slot);
+                return it != m_connections.end() && it->second.fd >= 0 &&
+                       it->second.accepted == accepted;
+            };
             {
                 std::lock_guard lock(m_mutex);
+                // Replaced by a new connection meanwhile: not this one's bytes any more.
+                if (!current()) continue;
+                // Busy from before the read until the handlers are done, so the client's clock
+                // never sees the bytes gone and the answer not yet sent.
                 m_handling = true;
             }
-            const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             const int error = errno;
-            if (n > 0) OnBytes(std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
+            if (n > 0)
+                OnBytes(slot, std::span<const uint8_t>(buffer.data(), static_cast<size_t>(n)));
             {
                 std::lock_guard lock(m_mutex);
                 m_handling = false;
@@ -391,7 +567,7 @@ void ScriptedHost::Run() {
             if (n == 0 || (n < 0 && error != EINTR && error != EAGAIN)) {
                 std::lock_guard send(m_sendMutex);
                 std::lock_guard lock(m_mutex);
-                if (m_client == client) CloseClientLocked();
+                if (current()) CloseLocked(slot);
             }
         }
     }

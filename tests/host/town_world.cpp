@@ -608,6 +608,10 @@ int32_t TownWorld::Health() const {
     std::lock_guard lock(m_mutex);
     return m_record.empty() ? 0 : Get32(kHealth);
 }
+std::vector<uint8_t> TownWorld::SelectedRecord() const {
+    std::lock_guard lock(m_mutex);
+    return m_record;
+}
 int TownWorld::SlotItem(int slot) const {
     std::lock_guard lock(m_mutex);
     const int at = SlotOffset(slot);

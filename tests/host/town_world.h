@@ -105,6 +105,9 @@ public:
     int32_t Gold() const;
     int32_t Level() const;
     int32_t Health() const;
+    // The selected character's 1,443-byte record as the host holds it now (empty before a
+    // selection): what another world tells of the character.
+    std::vector<uint8_t> SelectedRecord() const;
     // Item id and uses of slot 0 to 36 of the selected character.
     int SlotItem(int slot) const;
     int SlotUses(int slot) const;

@@ -54,13 +54,13 @@ StartNamedHost(const std::string& name, std::string& addressName,
 }
 
 // Connects the world socket to the host named `addressName` and hands it to the link, with
-// `window` receiving its notices. The connect is waited for in virtual time.
-inline void ConnectWorldSocket(HWND window, const std::string& addressName,
-                               host::ScriptedHost& server) {
+// `window` receiving its notices; false when it could not connect. The connect is waited for in
+// virtual time.
+inline bool ConnectWorldSocketTo(HWND window, const std::string& addressName) {
     WSADATA data;
-    ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+    if (WSAStartup(MAKEWORD(1, 1), &data) != 0) return false;
     g_worldSocket = WsSocket();
-    ASSERT_NE(g_worldSocket, INVALID_SOCKET);
+    if (g_worldSocket == INVALID_SOCKET) return false;
     // The connecting steps wait for the connect on a window of their own.
     WNDCLASS wc{};
     wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
@@ -76,12 +76,20 @@ inline void ConnectWorldSocket(HWND window, const std::string& addressName,
     WsConnect(g_worldSocket, host::TestAddressIpv4(addressName), host::kWorldPort);
     const auto connected = [&] { return GetWindowLongPtr(steps, GWLP_USERDATA) != 0; };
     for (int i = 0; i < 3000 && !connected(); ++i) headless::RunUntil(connected, 20);
-    ASSERT_EQ(GetWindowLongPtr(steps, GWLP_USERDATA), 1);
+    const bool ok = GetWindowLongPtr(steps, GWLP_USERDATA) == 1;
     DestroyWindow(steps);
-    ASSERT_TRUE(server.WaitForClient(5000));
+    if (!ok) return false;
     WSAAsyncSelect(g_worldSocket, window, WM_WORLD_SOCKET, kLinkSocketEvents);
     g_link.SetSocket(g_worldSocket);
     g_link.SetWindow(window);
+    return true;
+}
+
+// The same with a host of this process, which is waited for until it has taken the client.
+inline void ConnectWorldSocket(HWND window, const std::string& addressName,
+                               host::ScriptedHost& server) {
+    ASSERT_TRUE(ConnectWorldSocketTo(window, addressName));
+    ASSERT_TRUE(server.WaitForClient(5000));
 }
 
 } // namespace clienttest

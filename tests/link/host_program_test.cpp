@@ -24,6 +24,7 @@
 #include "host/raw_client.h"
 #include "host/scripted_host.h"
 #include "host/town_world.h"
+#include "host_program.h"
 #include "link/senders.h"
 #include "link_support.h"
 
@@ -168,8 +169,6 @@ TEST(HostSettings, AccountsAgainstTheClientsLoginBytes) {
     EXPECT_FALSE(host::LoginMatches(Bytes{0x01, 0}, accounts));
 }
 
-using host::RawClient;
-
 class HostProgramWorld : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -195,7 +194,7 @@ protected:
 };
 
 TEST_F(HostProgramWorld, LoginListAndGreetingOncePerLogin) {
-    RawClient client(address);
+    host::RawClient client(address);
     ASSERT_TRUE(client.Connected());
     client.Send(ClientLogin("tester", "wrong"));
     auto frames = client.Receive(1);
@@ -223,7 +222,7 @@ TEST_F(HostProgramWorld, InstallingAgainAddsNoCharacterTwice) {
 
 TEST_F(HostProgramWorld, ReconnectingClientStartsANewStream) {
     for (int round = 0; round < 2; ++round) {
-        RawClient client(address);
+        host::RawClient client(address);
         ASSERT_TRUE(client.Connected());
         client.Send(ClientLogin("Tester", "secret"));
         const auto frames = client.Receive(1);
@@ -249,7 +248,7 @@ TEST(HostProgramTownAndMail, ASelectionGetsItsGearThenItsMailbox) {
     host::CharWorld chars;
     host::TownWorld town(settings.town, settings.playerIndex);
     host::InstallSettingsWorld(*server, chars, settings, &town);
-    RawClient client(server->Address());
+    host::RawClient client(server->Address());
     ASSERT_TRUE(client.Connected());
     client.Send(ClientLogin("anyone", "anything"));
     client.Send({0x28});
@@ -276,39 +275,15 @@ TEST(HostProgram, RunsFromASettingsFileAndStopsOnSignal) {
     const std::string path = std::string(MV_BINARY_DIR) + "/host_program_test.settings";
     std::ofstream(path) << "account = tester secret\ncharacter = Aldric, 0, 0, 0, 2\n";
     const std::string program = std::string(MV_BINARY_DIR) + "/tests/morvandel-host";
-
     const std::string bad = path + ".bad";
     std::ofstream(bad) << "character = Aldric\n";
     const std::string badRun = program + " --settings " + bad + " " + address + " 2>/dev/null";
     EXPECT_EQ(WEXITSTATUS(std::system(badRun.c_str())), 2);
 
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::execl(program.c_str(), program.c_str(), "--settings", path.c_str(), address.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    // Whatever fails below, the program does not outlive the test.
-    struct Reaper {
-        pid_t pid;
-        ~Reaper() {
-            if (pid > 0) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } reaper{pid};
-    char line[128] = {};
-    FILE* f = ::fdopen(out[0], "r");
-    ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
-    EXPECT_EQ(std::string(line), "morvandel-host listening on " + address + ":5000\n");
+    linktest::HostProgram running;
+    EXPECT_EQ(running.Start(path, address), "morvandel-host listening on " + address + ":5000\n");
     {
-        RawClient client(address);
+        host::RawClient client(address);
         ASSERT_TRUE(client.Connected());
         client.Send(ClientLogin("tester", "secret"));
         client.Send({0x28});
@@ -317,12 +292,8 @@ TEST(HostProgram, RunsFromASettingsFileAndStopsOnSignal) {
         EXPECT_EQ(frames[0].payload, host::ResLoginPayload(0, 1));
         EXPECT_EQ(frames[1].payload.size(), 2u + 21);
     }
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    reaper.pid = 0;
+    const int status = running.Stop();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    std::fclose(f);
 }
 
 } // namespace

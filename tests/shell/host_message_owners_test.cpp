@@ -30,6 +30,7 @@
 #include "town/shops/item_shop.h"
 #include "town/shops/spell_shop.h"
 #include "town/tavern/tavern.h"
+#include "world/dungeon/party.h"
 #include "world/dungeon/sight.h"
 #include "world/dungeon/users.h"
 #include "world/script/script.h"
@@ -74,6 +75,12 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
         {0x60, HandlePtyTrigger},   {0x61, HandleResFlagQuery}, {0x62, HandleMapCellShare},
         {0x67, HandleResItemQuery},
     };
+    const Row kParties[] = {
+        {0x41, HandlePtyOpen},   {0x42, HandlePtyClose},     {0x43, HandlePtyMemberAdd},
+        {0x44, HandlePtyLink},   {0x45, HandlePtyWaitEnd},   {0x46, HandleResPtyJoin},
+        {0x47, HandlePtyMove},   {0x48, HandlePtyGroupShow}, {0x49, HandlePtyDrop},
+        {0x53, HandlePtyEffect}, {0x54, HandlePtyText},
+    };
     const Row kBattle[] = {
         {0x34, HandleBatReward},    {0x4C, HandleBatStart},  {0x4D, HandleBatSpawn},
         {0x4E, HandleBatAddPlayer}, {0x4F, HandleBatTurn},   {0x50, HandleBatAction},
@@ -91,8 +98,8 @@ TEST_F(HostMessageOwners, ClaimExactlyTheHandlersTheTableHad) {
     for (int code = 0; code < 256; ++code) {
         HostMessageHandler expected = nullptr;
         for (const auto& rows : {std::span<const Row>(kBefore), std::span<const Row>(kCards),
-                                 std::span<const Row>(kWorld), std::span<const Row>(kBattle),
-                                 std::span<const Row>(kTrade)})
+                                 std::span<const Row>(kWorld), std::span<const Row>(kParties),
+                                 std::span<const Row>(kBattle), std::span<const Row>(kTrade)})
             for (const Row& row : rows)
                 if (row.code == code) expected = row.handler;
         EXPECT_EQ(ClaimedHostMessageHandler(static_cast<uint8_t>(code)), expected) << code;

@@ -115,7 +115,8 @@ void AmbientSoundTick();
 int OnRemoteScriptReply(uint32_t key, int answer);
 void StartDungeonTimer();
 int GetDungeonSeconds();
-// The host's messages of the level: PlrMove, PlrEnter, PlrLeave and MapCellShare.
+// The host's messages of the level (PlrMove, PlrEnter, PlrLeave and MapCellShare) and the
+// parties'.
 void RegisterDungeonHostMessages();
 
 // ---- Movement --------------------------------------------------------------------------------

@@ -319,6 +319,7 @@ void EnterDungeonScreen() {
 
 void LeaveDungeon() {
     g_frameWorkOn = 0;
+    ForgetPartyPopups();
     MVDUPlrLeave();
     DeleteDungeonMessageLog();
     g_pressedImagesCut = false;
@@ -371,7 +372,9 @@ void ReturnToDungeonScreen() {
 void DungeonKey(int scan) {
     g_dungeonFlags.inTriggerLoop = 0;
     g_dungeonFlags.rerunEntry = 0;
-    if (g_inBattle || ChatEntryIsOpen() || g_battleRequested || JoinListOpen()) return;
+    // Nothing moves under the party menu either: a step would draw the view beneath it.
+    if (g_inBattle || ChatEntryIsOpen() || g_battleRequested || JoinListOpen() || PartyMenuOpen())
+        return;
     if (g_inParty && g_ownPartySlot != 0) return;
     if (g_pendingContinuation != kContinueNone) return;
     if (WaitPopupOpen()) {
@@ -530,4 +533,5 @@ void RegisterDungeonHostMessages() {
         {0x62, HandleMapCellShare},
     }};
     ClaimHostMessages(kClaims);
+    RegisterPartyHostMessages();
 }

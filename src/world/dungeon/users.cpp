@@ -204,27 +204,32 @@ void HandlePlrMove(const uint8_t* payload, int /*length*/) {
     if (g_currentScreen == SCR_DUNGEON) RedrawAutomapUsers();
 }
 
+void FillUserRow(int index, const uint8_t* place, const uint8_t* sheet, int groupLink) {
+    if (!ValidIndex(index)) return;
+    PlayerRow& row = Row(index);
+    row = PlayerRow{};
+    row.index = static_cast<int16_t>(index);
+    row.x = static_cast<int8_t>(place[0]);
+    row.y = static_cast<int8_t>(place[1]);
+    row.dungeonLevel = static_cast<int8_t>(place[2]);
+    row.facing = static_cast<int8_t>(place[3]);
+    row.charClass = static_cast<int8_t>(sheet[0]);
+    row.race = static_cast<int8_t>(sheet[1]);
+    row.gender = static_cast<int8_t>(sheet[2]);
+    row.portrait = static_cast<int8_t>(sheet[3]);
+    std::memcpy(row.unread, sheet + 4, 3);
+    row.memberKind = static_cast<int8_t>(sheet[7]);
+    row.level = ReadI16LE(sheet + 8);
+    row.openForJoin = 0;
+    row.groupLink = static_cast<int16_t>(groupLink);
+    std::memcpy(row.name, sheet + 10, 16);
+}
+
 void HandlePlrEnter(const uint8_t* payload, int /*length*/) {
     if (!IsInDungeonScreens()) return;
     const int index = ReadI16LE(payload + 1);
     if (!ValidIndex(index) || payload[5] != g_dungeonLevel) return;
-    PlayerRow& row = Row(index);
-    row = PlayerRow{};
-    row.index = static_cast<int16_t>(index);
-    row.x = static_cast<int8_t>(payload[3]);
-    row.y = static_cast<int8_t>(payload[4]);
-    row.dungeonLevel = static_cast<int8_t>(payload[5]);
-    row.facing = static_cast<int8_t>(payload[6]);
-    row.charClass = static_cast<int8_t>(payload[7]);
-    row.race = static_cast<int8_t>(payload[8]);
-    row.gender = static_cast<int8_t>(payload[9]);
-    row.portrait = static_cast<int8_t>(payload[10]);
-    std::memcpy(row.unread, payload + 11, 3);
-    row.memberKind = static_cast<int8_t>(payload[14]);
-    row.level = ReadI16LE(payload + 15);
-    row.openForJoin = 0;
-    row.groupLink = -1;
-    std::memcpy(row.name, payload + 17, 16);
+    FillUserRow(index, payload + 3, payload + 7, -1);
     if (g_currentScreen == SCR_DUNGEON) RedrawAutomapUsers();
 }
 

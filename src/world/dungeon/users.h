@@ -13,6 +13,10 @@ int IsPartyMember(int index);
 void ResetUsersNotInParty();
 void ClearDrawnUserPositions();
 bool UserRowInUse(int index);
+// Fills a row as the host describes a user: `place` is x, y, level and facing; `sheet` is class,
+// race, gender, portrait, three bytes kept unread, member kind, the 16-bit character level and
+// the 16 characters of the name.
+void FillUserRow(int index, const uint8_t* place, const uint8_t* sheet, int groupLink);
 
 const char* GetGenderName(int code);
 const char* GetRaceName(int code);
