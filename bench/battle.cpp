@@ -86,10 +86,11 @@ void Restart(int mode) {
 }
 
 // The bytes one frame moves: in place, the background put back under the last cell, the cell
-// drawn and the rectangle shown; a missile puts back and saves its block and shows both places.
+// drawn and the rectangle shown; a missile puts back its block and shows that place (a cell
+// each), saves the block at the next, draws the cell there and shows the cell's rectangle.
 size_t FrameBytes(int n, int mode) {
     const size_t cell = static_cast<size_t>(n) * n, shown = static_cast<size_t>(n + 4) * (n + 2);
-    if (mode == ANIM_MISSILE) return 3 * cell + 2 * shown;
+    if (mode == ANIM_MISSILE) return 4 * cell + shown;
     return static_cast<size_t>(n + 2) * (n + 2) + cell + shown;
 }
 

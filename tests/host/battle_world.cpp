@@ -151,6 +151,9 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
     m_ownX = o.ownX, m_ownY = o.ownY, m_ownFacing = o.ownFacing;
     m_ownHealth = o.ownHealth;
     m_foes = o.foes;
+    m_memberHealth = o.memberHealth;
+    m_nextFoeSlot = kFirstFoeSlot;
+    m_reinforced = false;
     m_member = o.partyMember;
     if (m_memberBeside)
         if (const int member = m_memberBeside(); member >= 0) m_member = member;
@@ -159,36 +162,41 @@ void BattleWorld::BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& bl
     start.insert(start.end(), block.begin(), block.end());
     start.resize(43, 0);
     host.Send(start);
-    for (size_t i = 0; i < m_foes.size(); ++i) {
-        BattleFoe& f = m_foes[i];
-        f.slot = static_cast<uint16_t>(kFirstFoeSlot + i);
-        Bytes spawn(16, 0);
-        spawn[0] = 0x4D;
-        spawn[1] = f.x;
-        spawn[2] = f.y;
-        spawn[3] = f.facing;
-        Put16(spawn, 4, f.slot);
-        Put16(spawn, 6, f.type);
-        spawn[10] = 1;
-        Put32(spawn, 11, f.health);
-        // The last one brings the summary of all.
-        spawn[15] = i + 1 == m_foes.size() ? 1 : 0;
-        host.Send(spawn);
-    }
+    // The last one brings the summary of all.
+    for (size_t i = 0; i < m_foes.size(); ++i) SpawnLocked(host, m_foes[i], i + 1 == m_foes.size());
     if (m_member >= 0) {
         Bytes add = {0x4E, o.memberX, o.memberY, 1, 0, 0, 0, 0};
         Put16(add, 4, m_member);
         Put16(add, 6, kMemberSlot);
         host.Send(add);
-        Bytes vitals(11, 0);
-        vitals[0] = 0x52;
-        Put32(vitals, 1, m_memberHealth);
-        Put32(vitals, 5, 12);
-        Put16(vitals, 9, m_member);
-        host.Send(vitals);
+        SendMemberVitalsLocked(host);
     }
     m_actionsLeft = o.actionsPerTurn;
     host.Send({0x4F, o.actionsPerTurn, o.mayFlee});
+}
+
+void BattleWorld::SpawnLocked(ScriptedHost& host, BattleFoe& f, uint8_t announce) {
+    f.slot = static_cast<uint16_t>(m_nextFoeSlot++);
+    Bytes spawn(16, 0);
+    spawn[0] = 0x4D;
+    spawn[1] = f.x;
+    spawn[2] = f.y;
+    spawn[3] = f.facing;
+    Put16(spawn, 4, f.slot);
+    Put16(spawn, 6, f.type);
+    spawn[10] = 1;
+    Put32(spawn, 11, f.health);
+    spawn[15] = announce;
+    host.Send(spawn);
+}
+
+void BattleWorld::SendMemberVitalsLocked(ScriptedHost& host) {
+    Bytes vitals(11, 0);
+    vitals[0] = 0x52;
+    Put32(vitals, 1, m_memberHealth);
+    Put32(vitals, 5, m_options.memberEssence);
+    Put16(vitals, 9, m_member);
+    host.Send(vitals);
 }
 
 void BattleWorld::OnCommand(ScriptedHost& host, const Message& m) {
@@ -299,6 +307,14 @@ void BattleWorld::ActionDoneLocked(ScriptedHost& host) {
 
 void BattleWorld::MonsterTurnsLocked(ScriptedHost& host) {
     const BattleWorldOptions& o = m_options;
+    if (!m_reinforced) {
+        m_reinforced = true;
+        for (BattleFoe f : o.reinforcements) {
+            SpawnLocked(host, f, 2);
+            NoteLocked("spawn " + std::to_string(f.slot));
+            m_foes.push_back(f);
+        }
+    }
     for (BattleFoe& f : m_foes) {
         const int dx = m_ownX - f.x, dy = m_ownY - f.y;
         const bool adjacent = std::abs(dx) + std::abs(dy) == 1;
@@ -343,12 +359,8 @@ void BattleWorld::MonsterTurnsLocked(ScriptedHost& host) {
         }
     }
     if (m_member >= 0) {
-        Bytes vitals(11, 0);
-        vitals[0] = 0x52;
-        Put32(vitals, 1, --m_memberHealth);
-        Put32(vitals, 5, 12);
-        Put16(vitals, 9, m_member);
-        host.Send(vitals);
+        --m_memberHealth;
+        SendMemberVitalsLocked(host);
     }
 }
 

@@ -39,9 +39,14 @@ struct BattleWorldOptions {
     int foeDamageMin = 1, foeDamageMax = 3;
     bool lethal = false;
     int ownHealth = 20;
-    // A party member fighting beside the player: its player index (-1 none) and square.
+    // A party member fighting beside the player: its player index (-1 none), square and vitals
+    // (its health falls by one each monsters' turn).
     int partyMember = -1;
     uint8_t memberX = 6, memberY = 10;
+    int memberHealth = 30, memberEssence = 12;
+    // Monsters that join the battle as the monsters' first turn begins, each spawned on its own
+    // (the client's "... is spawned and joins the fray!").
+    std::vector<BattleFoe> reinforcements;
     uint32_t rewardGold = 25, rewardExperience = 40;
     // A chat line that starts a battle on plain floor without a request ("" none).
     std::string chatCommand;
@@ -63,7 +68,8 @@ public:
     static std::vector<uint8_t> PlainBlock();
 
     // What the host heard and did, in order: "request", "start", "move K X Y F", "melee T",
-    // "missile T X Y", "spell S X Y", "kill SLOT", "reward", "flee", "died", "over".
+    // "missile T X Y", "spell S X Y", "spawn SLOT", "kill SLOT", "reward", "flee", "died",
+    // "over".
     std::vector<std::string> Log() const;
     std::vector<std::vector<uint8_t>> Requests() const;
     bool InBattle() const;
@@ -75,6 +81,8 @@ private:
     void BeginLocked(ScriptedHost& host, const std::vector<uint8_t>& block);
     void ActionDoneLocked(ScriptedHost& host);
     void MonsterTurnsLocked(ScriptedHost& host);
+    void SpawnLocked(ScriptedHost& host, BattleFoe& foe, uint8_t announce);
+    void SendMemberVitalsLocked(ScriptedHost& host);
     void EndLocked(ScriptedHost& host, bool reward);
     BattleFoe* FoeAtLocked(int x, int y);
     int RollLocked(int low, int high);
@@ -89,9 +97,11 @@ private:
     int m_actionsLeft = 0;
     int m_ownX = 0, m_ownY = 0, m_ownFacing = 1;
     int m_ownHealth = 0;
-    int m_memberHealth = 30;
+    int m_memberHealth = 0;
     std::function<int()> m_memberBeside;
     int m_member = -1; // the party member of the battle on, -1 none
+    int m_nextFoeSlot = 0;
+    bool m_reinforced = false;
     uint32_t m_random = 1;
 };
 

@@ -55,6 +55,64 @@ TEST_F(KitTest, ImagesNeverWriteOutsideTheBuffer) {
     EXPECT_EQ(Pixel(0, 100), 0);
 }
 
+// Rows of every length the row copy treats apart (short, the 16-byte moves, a library copy),
+// whole and cut by the buffer's edges, through saving, opaque and transparent drawing and the
+// paste to the display, against the pixels one at a time.
+TEST_F(KitTest, ImageRowsOfEveryWidthCopyExactly) {
+    const auto buffer = kit::BufferPixels();
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<uint8_t>(i * 7 % 251 + 1);
+    const std::vector<uint8_t> before(buffer.begin(), buffer.end());
+    const auto& frame = kit::ShownFrame();
+    const int widths[] = {1,  3,  7,  8,  9,   15,  16,  17,  31, 32,
+                          33, 64, 66, 68, 100, 127, 128, 129, 200};
+    int bottom = 5;
+    for (int w : widths) {
+        for (int left : {37, -5, 640 - w + 3}) {
+            SCOPED_TRACE(testing::Message() << "width " << w << " at " << left);
+            const int h = 3;
+            bottom += h + 2; // each its own rows of the display
+            // Saved: the pixels inside, 0 off the buffer.
+            std::vector<uint8_t> saved(static_cast<size_t>(w) * h, 0xEE);
+            fg_move(left, bottom);
+            fg_getimage(saved.data(), w, h);
+            for (int r = 0; r < h; ++r)
+                for (int c = 0; c < w; ++c) {
+                    const int x = left + c;
+                    const int want = x >= 0 && x < 640 ? before[(bottom - r) * 640 + x] : 0;
+                    ASSERT_EQ(saved[r * w + c], want) << "row " << r << " column " << c;
+                }
+            // Drawn: every other pixel clear, then opaque; nothing beside the row changes.
+            std::vector<uint8_t> image(saved.size());
+            for (size_t i = 0; i < image.size(); ++i)
+                image[i] = i % 2 ? 0 : static_cast<uint8_t>(i % 200 + 20);
+            for (const bool opaque : {false, true}) {
+                fg_move(left, bottom);
+                if (opaque)
+                    fg_putimage(image.data(), w, h);
+                else
+                    fg_drwimage(image.data(), w, h);
+                for (int y = bottom - h; y <= bottom + 1; ++y)
+                    for (int x = std::max(left - 2, 0); x < std::min(left + w + 2, 640); ++x) {
+                        const int r = bottom - y, c = x - left;
+                        int want = before[y * 640 + x];
+                        if (r >= 0 && r < h && c >= 0 && c < w && (opaque || image[r * w + c]))
+                            want = image[r * w + c];
+                        ASSERT_EQ(Pixel(x, y), want) << "x " << x << " y " << y;
+                    }
+                fg_move(left, bottom);
+                fg_putimage(saved.data(), w, h); // off-buffer columns of saved are not written
+            }
+            // Shown: the rectangle, and nothing to its right.
+            fg_vbpaste(left, left + w - 1, bottom - h + 1, bottom, left, bottom);
+            for (int y = bottom - h + 1; y <= bottom; ++y)
+                for (int x = std::max(left, 0); x < std::min(left + w + 1, 640); ++x)
+                    ASSERT_EQ(frame.pixels[y * 640 + x], x < left + w ? before[y * 640 + x] : 0)
+                        << "x " << x << " y " << y;
+        }
+    }
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), buffer.begin()));
+}
+
 TEST_F(KitTest, ClipRectangleBoundsPrimitivesAndClippedImages) {
     fg_setclip(10, 20, 30, 40);
     fg_setcolor(5);

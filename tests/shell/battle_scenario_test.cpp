@@ -2,7 +2,8 @@
 // square by the lava pool whose script starts a battle, against the scripted host's battle world
 // over loopback. Three battles there: won with a step, a blow and a spell from the list (back in
 // the dungeon, the square's battle-won trigger speaks); fled with a bow after a shot (back on the
-// square before); lost to a blow (the town, full health). And the run command's world: each of
+// square before); lost to a blow after a reinforcement joined (the town, full health). A battle the
+// host starts itself, with a party member beside the player. And the run command's world: each of
 // its characters wins the same ambush with its own weapon and spell.
 #include <algorithm>
 #include <memory>
@@ -219,13 +220,18 @@ TEST_F(BattleScenario, TheSquareByThePoolWonFledAndLost) {
     third.foes = {{0, 5, 8, 3, 30, 0, false}};
     third.actionsPerTurn = 1;
     third.lethal = true;
+    third.reinforcements = {{0, 2, 3, 3, 6, 0, false}};
     battles.SetOptions(third);
     headless::KeyPress(VK_UP);
     UntilOwnTurn();
-    PressKey(VK_HOME); // a turn: the monsters' turn follows
+    PressKey(VK_HOME); // a turn: the monsters' turn follows, a reinforcement first
     ASSERT_TRUE(Run([] { return g_currentScreen == SCR_TOWN_MAP; }));
     Settle();
+    EXPECT_TRUE(Said("A Simple Orc is spawned and joins the fray!"));
     EXPECT_TRUE(Said("You were killed by the Simple Orc!"));
+    const std::vector<std::string> log = battles.Log();
+    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+              (std::vector<std::string>{"move 5 5 9 4", "spawn 11", "died", "over"}));
     EXPECT_EQ(Sent(0x4F).back(), (Bytes{0x4F, 0, 5, 5, 9, 4}));
     EXPECT_EQ(g_ownChar.health, g_ownChar.maxHealth);
     EXPECT_EQ(g_ownChar.essence, g_ownChar.maxEssence);
@@ -240,23 +246,56 @@ TEST_F(BattleScenario, TheSquareByThePoolWonFledAndLost) {
     EXPECT_TRUE(server->Errors().empty());
 }
 
-// The host's own way into a battle (its chat command): the flight ends it back in the dungeon, on
-// the square the last step left.
-TEST_F(BattleScenario, TheChatCommandStartsABattleAndTheFlightEndsIt) {
+// The host's own way into a battle (its chat command), with the party's other member, the
+// wanderer Tamsin, fighting beside the player: it joins on its square, its panel shows the
+// vitals the host sends and follows them after the monsters' turn; the flight ends the battle
+// back in the dungeon, on the square the last step left.
+TEST_F(BattleScenario, TheChatCommandStartsABattleWithAPartyMemberAndTheFlightEndsIt) {
+    constexpr int kTamsin = 7, kMemberSlot = 20;
     host::BattleWorldOptions options;
     options.chatCommand = "fight";
     options.ownY = 11;
     options.ownFacing = 3;
+    options.partyMember = kTamsin;
     battles.SetOptions(options);
     battles.Install(*server);
     EnterDungeon();
     TurnRight();
     Forward();
+    ASSERT_STREQ(g_userTable[kTamsin].name, "Tamsin") << "the wanderer is on the level";
+    // The party as its own messages leave it: the player leads, Tamsin in the second place with
+    // vitals from before.
+    g_inParty = 1;
+    g_ownPartySlot = 0;
+    g_party[1] = PartySlot{15, 30, 0, 12, kTamsin};
     headless::TypeText("fight");
     headless::KeyPress(VK_RETURN, 13);
     UntilOwnTurn();
     EXPECT_EQ(battles.Log().front(), "start");
     EXPECT_TRUE(battles.Requests().empty());
+
+    ASSERT_TRUE(g_combatantPresent[kMemberSlot]);
+    EXPECT_EQ(g_combatants[kMemberSlot].playerIndex, kTamsin);
+    EXPECT_EQ(g_combatants[kMemberSlot].x, 6);
+    EXPECT_EQ(g_combatants[kMemberSlot].y, 10);
+    EXPECT_EQ(g_battleOccupied[6][10], 1);
+    EXPECT_EQ(g_party[1].health, 30);
+    EXPECT_EQ(g_party[1].essence, 12);
+    const BattleRect& panel = kPartyPanels[1];
+    const int health = panel.miny - 3 + 22, essence = panel.miny - 3 + 34;
+    EXPECT_EQ(Shown(panel.minx + 4 + 52, health), 244) << "full health, the whole bar";
+    EXPECT_EQ(Shown(panel.minx + 4 + 52, essence), 245) << "full essence, the whole bar";
+
+    // Two turns on the spot use the actions; after the monsters' turn the host's 29 of 30.
+    PressKey(VK_HOME);
+    ASSERT_TRUE(Run([] { return g_actionsUsed == 1; }));
+    ASSERT_TRUE(SettleBattle());
+    PressKey(VK_PRIOR);
+    ASSERT_TRUE(Run([] { return g_party[1].health == 29 && g_yourTurn; }));
+    ASSERT_TRUE(SettleBattle());
+    EXPECT_EQ(Shown(panel.minx + 4 + 50, health), 244);
+    EXPECT_NE(Shown(panel.minx + 4 + 52, health), 244) << "29 of 30: two pixels short";
+
     PressKey(VK_UP); // forward, facing south on the last row
     ASSERT_TRUE(Run([] { return g_currentScreen == SCR_DUNGEON && g_inBattle == 0; }));
     EXPECT_EQ(battles.Log().back(), "over");

@@ -72,8 +72,9 @@ uint16_t ModuleCrc16(const uint8_t* data, size_t length);
 // halls (80) and the deep (105), one for each wall set, with real scripts: a locked gate, a
 // dwarf to talk to, a turn, a timer, a one-way wall that speaks, teleports within and between
 // levels and the way back to the surface. Records 1 and 2 are small rooms no teleport reaches;
-// the rest are solid. No reachable level has encounters (the start level, 105, and levels
-// numbered 0).
+// the rest are solid. Random encounters happen in the crypt and the mirror halls (the client has
+// none on the start level, on 105 or on levels numbered 0); the entry hall's battle is the one
+// the square by the lava pool starts.
 ModuleDesc SampleModule();
 
 // Where things are in the sample module, for tests and the scripted host.

@@ -1,5 +1,7 @@
 #include "platform/kit/display.h"
 
+#include "platform/kit/fg.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -52,8 +54,8 @@ void DisplayCopyRows(std::span<const uint8_t> source, int sourceWidth, int sminx
     if (smaxx < sminx || smaxy < sminy) return;
     const int w = smaxx - sminx + 1;
     for (int row = sminy; row <= smaxy; ++row) {
-        std::memcpy(&g_frame.pixels[(dtop + row - sminy) * kScreenWidth + dx],
-                    &source[row * sourceWidth + sminx], w);
+        CopyRow(&g_frame.pixels[(dtop + row - sminy) * kScreenWidth + dx],
+                &source[row * sourceWidth + sminx], static_cast<size_t>(w));
     }
     Tell(Rect{dx, dx + w - 1, dtop, dtop + smaxy - sminy});
 }

@@ -104,7 +104,7 @@ void PutImage(const uint8_t* image, int width, int height, Blit mode) {
                 if (v != 0) dst[g_posX + width - 1 - c] = v;
             }
         } else if (mode == Blit::Opaque) {
-            std::memcpy(dst + g_posX + c0, src + c0, static_cast<size_t>(c1 - c0 + 1));
+            kit::CopyRow(dst + g_posX + c0, src + c0, static_cast<size_t>(c1 - c0 + 1));
         } else {
             uint8_t* out = dst + g_posX;
             for (int c = c0; c <= c1; ++c) out[c] = src[c] != 0 ? src[c] : out[c];
@@ -370,10 +370,10 @@ void fg_getimage(uint8_t* image, int width, int height) {
             std::memset(dst, 0, static_cast<size_t>(width));
             continue;
         }
-        std::memset(dst, 0, static_cast<size_t>(c0));
-        std::memcpy(dst + c0, &g_buffer[y * kScreenWidth + g_posX + c0],
-                    static_cast<size_t>(c1 - c0));
-        std::memset(dst + c1, 0, static_cast<size_t>(width - c1));
+        if (c0 > 0) std::memset(dst, 0, static_cast<size_t>(c0));
+        kit::CopyRow(dst + c0, &g_buffer[y * kScreenWidth + g_posX + c0],
+                     static_cast<size_t>(c1 - c0));
+        if (c1 < width) std::memset(dst + c1, 0, static_cast<size_t>(width - c1));
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -101,6 +102,24 @@ namespace kit {
 
 // The pixels of the virtual buffer, screen order, 640 bytes a row (for the text output).
 std::span<uint8_t> BufferPixels();
+
+// One row of n pixels between two separate images. The rows of cells, sprites and the rectangles
+// they dirty (16 to 128 pixels) go as overlapping 16-byte moves: a library call for each, or the
+// string move the compiler puts in its place when it knows the row is short, costs more than the
+// row itself.
+inline void CopyRow(uint8_t* dst, const uint8_t* src, size_t n) {
+    if (n >= 16 && n <= 128) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(dst + i, src + i, 16);
+        std::memcpy(dst + n - 16, src + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + n - 8, src + n - 8, 8);
+    } else if (n < 8) {
+        for (size_t i = 0; i < n; ++i) dst[i] = src[i];
+    } else {
+        std::memcpy(dst, src, n);
+    }
+}
 
 // In-memory picture display with the flags of fg_showpcx.
 int ShowPcxImage(std::span<const uint8_t> data, int flags);

@@ -72,8 +72,8 @@ void PutFromScreenImage(int x, int y, int width, int height, const uint8_t* scre
     // The copy's rows straight into the buffer's (screen order there, bottom first here).
     const std::span<uint8_t> buffer = kit::BufferPixels();
     for (int row = top; row <= bottom; ++row)
-        std::memcpy(&buffer[static_cast<size_t>(row) * kW + left],
-                    &screen[(kH - 1 - row) * kW + left], static_cast<size_t>(w));
+        kit::CopyRow(&buffer[static_cast<size_t>(row) * kW + left],
+                     &screen[(kH - 1 - row) * kW + left], static_cast<size_t>(w));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // What the player learns of the current level: the sight rule that records the walls and the
 // dangerous squares in front of the player after every move and turn, the walls a party member
 // shares, and the explored map's load and save through the character map store.
-// g_exploredMap itself is declared in world/explored_map.h.
+// g_exploredMap itself is declared in world/dungeon/explored_map.h.
 
 #include <cstdint>
 

@@ -133,6 +133,29 @@ TEST_F(ScreenTest, RestoreScreenBoxPutsBackColumnsAndRowsWithoutTheFarEdges) {
     PutScreenRect(0, 479, 640, 480, nullptr);
 }
 
+// A cell's rectangle put back column for column, whatever its width and where the left edge
+// cuts it.
+TEST_F(ScreenTest, RestoredRectanglesOfEveryWidthArePixelExact) {
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            fg_setcolor((x * 3 + y * 5) % 250 + 1);
+            fg_point(x, y);
+        }
+    SaveScreen();
+    for (const int w : {5, 12, 16, 17, 34, 66, 102, 128, 130}) {
+        for (const int left : {-3, 0, 41, 640 - w}) {
+            fg_erase();
+            RestoreScreenRect(left, 300, w, 9);
+            for (int y = 290; y <= 301; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const bool inside = x >= left && x < left + w && y > 300 - 9 && y <= 300;
+                    ASSERT_EQ(fg_getpixel(x, y), inside ? (x * 3 + y * 5) % 250 + 1 : 0)
+                        << "width " << w << " at " << left << ": " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(ScreenTest, SavedScreenIsInTheKitsImageOrder) {
     fg_setcolor(3);
     fg_point(5, 479);
