@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "desktop_shell/desktop_pump.h"
 #include "platform/commdlg/commdlg.h"
 #include "platform/desktop/desktop.h"
 #include "platform/kit/display.h"
@@ -73,24 +74,10 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    // The client's loop, until done() or the time is up.
-    bool Pump(const std::function<bool()>& done, int ms) {
-        const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
-        while (!done()) {
-            if (static_cast<int>(GetTickCount() - until) >= 0) return false;
-            MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            } else {
-                WaitMessageTimeout(10);
-            }
-        }
-        return true;
+    static bool Pump(const std::function<bool()>& done, int ms) {
+        return desktoptest::Pump(done, ms);
     }
-    void PumpFor(int ms) {
-        Pump([] { return false; }, ms);
-    }
+    static void PumpFor(int ms) { desktoptest::PumpFor(ms); }
 
     HWND RichEdit(DWORD style = 0) {
         return CreateWindowEx(WS_EX_CLIENTEDGE, "RICHEDIT", "",
@@ -135,10 +122,7 @@ TEST_F(DesktopLetters, TheComposeViewSitsOverTheScaledImageAndTakesTypedKeys) {
     // Typed on the real keyboard of the X server, into the focused control.
     SetFocus(to);
     PumpFor(200);
-    const std::string xdotool =
-        "xdotool search --sync --name 'Morvandel Full Screen' windowfocus --sync"
-        " && xdotool type --delay 40 'Mailbox 7'";
-    std::system(("(" + xdotool + ") >/dev/null 2>&1 &").c_str());
+    desktoptest::XdotoolInGameWindow("xdotool type --delay 40 'Mailbox 7'");
     ASSERT_TRUE(Pump([&] { return richedit::TextUtf8(to) == "Mailbox 7"; }, 20000))
         << "typed: '" << richedit::TextUtf8(to) << "'";
     SetFocus(text);

@@ -13,6 +13,7 @@
 
 #include "common/program.h"
 #include "common/screens.h"
+#include "desktop_shell/desktop_pump.h"
 #include "lib/assets.h"
 #include "link/dispatch.h"
 #include "link/senders.h"
@@ -76,29 +77,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    bool Pump(const std::function<bool()>& done, int ms) {
-        const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
-        while (!done()) {
-            if (static_cast<int>(GetTickCount() - until) >= 0) return false;
-            MSG msg;
-            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessage(&msg);
-            } else {
-                WaitMessageTimeout(10);
-            }
-        }
-        return true;
+    static bool Pump(const std::function<bool()>& done, int ms) {
+        return desktoptest::Pump(done, ms);
     }
-    void PumpFor(int ms) {
-        Pump([] { return false; }, ms);
-    }
-    static void Xdotool(const std::string& commands) {
-        const std::string line = "(xdotool search --sync --name 'Morvandel Full Screen' "
-                                 "windowfocus --sync && " +
-                                 commands + ") >/dev/null 2>&1 &";
-        std::system(line.c_str());
-    }
+    static void PumpFor(int ms) { desktoptest::PumpFor(ms); }
+    static void Xdotool(const std::string& commands) { desktoptest::XdotoolInGameWindow(commands); }
 
     fs::path dir_;
     HMODULE library_ = nullptr;

@@ -173,6 +173,24 @@ std::vector<std::string> ParseHostSettings(std::string_view text, HostSettings& 
             }
         } else if (key == "battle-command") {
             settings.battleCommand = std::string(value);
+        } else if (key == "battle-reinforcement") {
+            const std::vector<std::string_view> f = Split(value, ',');
+            int64_t n[4] = {0, 0, 0, 6};
+            const int64_t low[4] = {0, 0, 0, 1}, high[4] = {59, 11, 11, 1000};
+            bool good = f.size() == 3 || f.size() == 4;
+            for (size_t i = 0; good && i < f.size(); ++i)
+                good = Number(f[i], low[i], high[i], n[i]);
+            if (!good) {
+                errors.push_back(where + "a reinforcement is TYPE, X, Y [, HEALTH] (type 0..59, "
+                                         "square 0..11, health 1..1000)");
+                continue;
+            }
+            BattleFoe foe;
+            foe.type = static_cast<uint16_t>(n[0]);
+            foe.x = static_cast<uint8_t>(n[1]);
+            foe.y = static_cast<uint8_t>(n[2]);
+            foe.health = static_cast<uint32_t>(n[3]);
+            settings.battleReinforcements.push_back(foe);
         } else if (key == "greeting") {
             settings.greeting = std::string(value);
         } else if (key == "wanderer") {
@@ -230,6 +248,7 @@ std::shared_ptr<MailWorld> InstallSettingsWorld(ScriptedHost& host, CharWorld& c
     if (battles != nullptr) {
         BattleWorldOptions battle;
         battle.chatCommand = settings.battleCommand;
+        battle.reinforcements = settings.battleReinforcements;
         battles->SetOptions(battle);
         battles->Install(host);
     }

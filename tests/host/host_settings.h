@@ -17,6 +17,9 @@
 //   knows = NAME, ID [, ID ...]            the spells a character knows (ids 1..70, up to 30)
 //   essence = NAME, AMOUNT                 a character's magical essence, full (default 10)
 //   battle-command = TEXT                  a chat line that starts a battle on plain floor
+//   battle-reinforcement = TYPE, X, Y [, HEALTH]  a monster that joins every battle as the
+//                                          monsters' first turn begins (repeatable; type 0..59,
+//                                          square 0..11, health 1..1000, default 6)
 //   arena-player, arena-game, arena-foe, arena-move-period, arena-match-seconds
 //                                          the team arena's lobby and matches: host/arena_world.h
 //   item, spell, shop, tavern, patron      the town's trade and taverns: host/town_world.h
@@ -53,6 +56,7 @@ struct HostSettings {
     std::vector<Wanderer> wanderers;
     std::vector<Companion> companions;
     std::string battleCommand;
+    std::vector<BattleFoe> battleReinforcements;
     ArenaSettings arena;
     TownSettings town;
     CardSettings cards;

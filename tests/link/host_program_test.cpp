@@ -87,6 +87,28 @@ TEST(HostSettings, Wanderers) {
     EXPECT_EQ(s.wanderers[1].portrait, 5);
 }
 
+// Reinforcements: type, square and health in range, health 6 unless given.
+TEST(HostSettings, BattleReinforcements) {
+    const char* text = "battle-reinforcement = 30, 2, 4\n"
+                       "battle-reinforcement = 0, 11, 0, 40\n"
+                       "battle-reinforcement = 60, 2, 4\n"   // no monster type 60
+                       "battle-reinforcement = 0, 12, 4\n"   // off the grid
+                       "battle-reinforcement = 0, 2, 4, 0\n" // no health
+                       "battle-reinforcement = 0, 2\n";
+    host::HostSettings s;
+    const std::vector<std::string> errors = host::ParseHostSettings(text, s);
+    ASSERT_EQ(errors.size(), 4u);
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_EQ(errors[i].rfind("line " + std::to_string(3 + i) + ": ", 0), 0u) << errors[i];
+    ASSERT_EQ(s.battleReinforcements.size(), 2u);
+    EXPECT_EQ(s.battleReinforcements[0].type, 30);
+    EXPECT_EQ(s.battleReinforcements[0].x, 2);
+    EXPECT_EQ(s.battleReinforcements[0].y, 4);
+    EXPECT_EQ(s.battleReinforcements[0].health, 6u);
+    EXPECT_EQ(s.battleReinforcements[1].x, 11);
+    EXPECT_EQ(s.battleReinforcements[1].health, 40u);
+}
+
 TEST(HostSettings, TheRunCommandsWorldReads) {
     host::HostSettings s;
     EXPECT_EQ(
@@ -94,6 +116,7 @@ TEST(HostSettings, TheRunCommandsWorldReads) {
         std::vector<std::string>{});
     EXPECT_FALSE(s.characters.empty());
     EXPECT_FALSE(s.wanderers.empty());
+    EXPECT_FALSE(s.battleReinforcements.empty());
     EXPECT_EQ(host::LoadHostSettings("/nonexistent/world.settings", s).size(), 1u);
 }
 
